@@ -1,0 +1,288 @@
+#include "link.h"
+
+#include "platform/waitany.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+void Sleep(int ms)
+{
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+enum class Wake { Reply, Shutdown, Timeout, Failed };
+
+} // namespace
+
+CLink::CLink(CLog& log) : m_log(log)
+{
+    m_port.SetOwner(&m_shutdown);
+}
+
+CLink::~CLink()
+{
+    m_port.Close();
+}
+
+bool CLink::StartReader()
+{
+    return m_port.StartReader([this] { return ReaderThread(); });
+}
+
+bool CLink::GetEeprom(int address, uint8_t& out)
+{
+    Packet p = InitPacket(OP_READEEPROM, kRequestStart);
+    p[2] = static_cast<uint8_t>(address & 0xFF);
+    ReadTransaction(p);
+    out = p[4];
+    return true;
+}
+
+bool CLink::GetFlash(uint16_t address, uint16_t& out)
+{
+    Packet p = InitPacket(OP_READFLASH, kRequestStart);
+    p[2] = static_cast<uint8_t>(address & 0xFF);
+    p[3] = static_cast<uint8_t>(address >> 8);
+    ReadTransaction(p);
+    out = static_cast<uint16_t>(p[4] + 256 * p[5]);
+    return true;
+}
+
+bool CLink::GetRam(uint8_t address, uint8_t out[3])
+{
+    Packet p = InitPacket(OP_READRAM, kRequestStart);
+    p[2] = address;
+    ReadTransaction(p);
+    out[0] = p[3];
+    out[1] = p[4];
+    out[2] = p[5];
+    return true;
+}
+
+bool CLink::SetEeprom(uint8_t address, uint8_t value)
+{
+    Packet p = InitPacket(OP_WRITEEEPROM, kRequestStart);
+    p[2] = address;
+    p[4] = value;
+    return WriteTransaction(p) == 1;
+}
+
+bool CLink::SetFlash(uint16_t address, uint16_t value)
+{
+    Packet p = InitPacket(OP_WRITEFLASH, kRequestStart);
+    p[2] = static_cast<uint8_t>(address & 0xFF);
+    p[3] = static_cast<uint8_t>(address >> 8);
+    p[4] = static_cast<uint8_t>(value & 0xFF);
+    p[5] = static_cast<uint8_t>(value >> 8);
+    return WriteTransaction(p) == 1;
+}
+
+namespace {
+
+Wake WaitForReply(platform::AutoResetEvent& reply, platform::AutoResetEvent& shutdown, int ms)
+{
+    const platform::WaitResult r = platform::WaitAny({&reply, &shutdown}, {}, ms);
+    switch (r.status) {
+    case platform::WaitStatus::Event: return r.index == 0 ? Wake::Reply : Wake::Shutdown;
+    case platform::WaitStatus::Timeout: return Wake::Timeout;
+    default: return Wake::Failed;
+    }
+}
+
+} // namespace
+
+void CLink::Fail(int op)
+{
+    char text[CLog::kMaxMessage + 1];
+    std::snprintf(text, sizeof text, "%s FAILED", OpName(op));
+    m_log.Log(2, "%s", text);
+    throw CZelException();
+}
+
+int CLink::ReadTransaction(Packet& request)
+{
+    char text[CLog::kMaxMessage + 1];
+    std::snprintf(text, sizeof text, "Reading %s...", OpName(request[1]));
+    m_log.Log(4, "%s", text);
+    SealPacket(request);
+    LogPacket("Sending:", request.data(), kPacketSize);
+
+    bool success = false;
+    {
+        std::lock_guard<std::mutex> lock(m_transactionLock);
+        m_gate.store(1);
+        const int retries = m_retries.load();
+        bool done = false;
+        for (int attempt = 1; attempt <= retries && !done; ++attempt) {
+            m_port.Write(request.data(), kPacketSize);
+            for (int wait = 1; wait <= retries && !done; ++wait) {
+                switch (WaitForReply(m_replyEvent, m_shutdown, m_retryDelay.load())) {
+                case Wake::Reply: {
+                    const Packet reply = TakeReply();
+                    if (MatchesRead(reply, request)) {
+                        request[3] = reply[3];
+                        request[4] = reply[4];
+                        request[5] = reply[5];
+                        success = done = true;
+                    }
+                    break;
+                }
+                case Wake::Shutdown:
+                    done = true;
+                    break;
+                case Wake::Timeout:
+                    m_log.Log(2, "Write %d timed out %d", attempt, wait);
+                    break;
+                case Wake::Failed:
+                    m_log.Log(2, "WaitForSingleObject failed");
+                    done = true;
+                    break;
+                }
+            }
+        }
+        m_gate.store(0);
+    }
+    if (!success)
+        Fail(request[1]);
+    return 1;
+}
+
+int CLink::WriteTransaction(Packet& request)
+{
+    char text[CLog::kMaxMessage + 1];
+    std::snprintf(text, sizeof text, "Writing %s...", OpName(request[1]));
+    m_log.Log(4, "%s", text);
+    SealPacket(request);
+    LogPacket("Sending:", request.data(), kPacketSize);
+    const Packet writeRequest = request;
+
+    bool success = false;
+    {
+        std::lock_guard<std::mutex> lock(m_transactionLock);
+        const int retries = m_retries.load();
+        bool done = false;
+        for (int attempt = 1; attempt <= retries && !done; ++attempt) {
+            m_port.Write(writeRequest.data(), kPacketSize);
+            Sleep(m_writeDelay.load());
+            m_log.Log(4, "Verifying write");
+            request = ReadBackOf(writeRequest);
+            LogPacket("Sending:", request.data(), kPacketSize);
+            m_gate.store(1);
+            m_port.Write(request.data(), kPacketSize);
+            for (int wait = 1; wait <= retries && !done; ++wait) {
+                switch (WaitForReply(m_replyEvent, m_shutdown, m_retryDelay.load())) {
+                case Wake::Reply: {
+                    const Packet reply = TakeReply();
+                    LogPacket("Received:", reply.data(), kPacketSize);
+                    if (MatchesReadBack(reply, request)) {
+                        std::snprintf(text, sizeof text, "%s verified OK", OpName(request[1]));
+                        m_log.Log(4, "%s", text);
+                        success = done = true;
+                    } else {
+                        m_log.Log(2, "Verify %d timed out %d", attempt, wait);
+                    }
+                    break;
+                }
+                case Wake::Shutdown:
+                    done = true;
+                    break;
+                case Wake::Timeout:
+                    m_log.Log(2, "Write %d timed out %d", attempt, wait);
+                    break;
+                case Wake::Failed:
+                    m_log.Log(2, "WaitForSingleObject failed");
+                    done = true;
+                    break;
+                }
+            }
+            m_gate.store(0);
+        }
+        m_gate.store(0);
+    }
+    if (!success)
+        Fail(request[1]);
+    return 1;
+}
+
+bool CLink::ResetController()
+{
+    Packet p = InitPacket(OP_RESET, kRequestStart);
+    SealPacket(p);
+    LogPacket("Sending Reset:", p.data(), kPacketSize);
+    int written;
+    {
+        std::lock_guard<std::mutex> lock(m_transactionLock);
+        written = m_port.Write(p.data(), kPacketSize);
+        Sleep(m_resetDelay.load());
+    }
+    const bool success = written == static_cast<int>(kPacketSize);
+    if (!success)
+        m_log.Log(2, "Reset failed");
+    return success;
+}
+
+void CLink::LogPacket(const char* caption, const uint8_t* bytes, int count)
+{
+    if (m_log.GetLevel() < 4)
+        return;
+    char text[CLog::kMaxMessage + 1];
+    int length = std::snprintf(text, sizeof text, "%s", caption);
+    for (int i = 0; i < count && length < static_cast<int>(sizeof text); ++i)
+        length += std::snprintf(text + length, sizeof text - static_cast<size_t>(length),
+                                " 0x%02x", bytes[i]);
+    m_log.Log(4, "%s", text);
+}
+
+Packet CLink::TakeReply()
+{
+    std::lock_guard<std::mutex> guard(m_replyLock);
+    return m_reply;
+}
+
+int CLink::ReaderThread()
+{
+    std::size_t position = 0;
+    for (;;) {
+        uint8_t byte;
+        const CSerialPort::ReadResult r = m_port.ReadByte(byte);
+        if (r == CSerialPort::ReadResult::Failed)
+            return 0;
+        if (r == CSerialPort::ReadResult::Empty)
+            continue;
+        // Outside a transaction the byte is dropped, but a packet begun
+        // before the gate closed keeps its place: the next bytes after it
+        // opens again complete it (and normally fail the checksum).
+        if (m_gate.load() == 0)
+            continue;
+        if (position == 0 && byte != kReplyStart)
+            continue;
+        m_assembly[position++] = byte;
+        if (position == kPacketSize) {
+            OnPacketReceived();
+            position = 0;
+        }
+    }
+}
+
+void CLink::OnPacketReceived()
+{
+    switch (CheckReceived(m_assembly)) {
+    case ReceiverVerdict::BadChecksum:
+        m_log.Log(2, "Invalid checksum received: 0x%0x", m_assembly[6]);
+        return;
+    case ReceiverVerdict::BadCommand:
+        m_log.Log(2, "Invalid command received: 0x%0x", m_assembly[1]);
+        return;
+    case ReceiverVerdict::Accepted:
+        break;
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_replyLock);
+        m_reply = m_assembly;
+    }
+    m_replyEvent.Set();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "link/linesettings.h"
+#include "platform/autoresetevent.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// "COM1".."COM9" name /dev/ttyS0../dev/ttyS8; any other name is a path.
+std::string DevicePathFor(const std::string& portName);
+
+// The serial device to the controller: opened exclusively, read one byte at
+// a time by the reader thread it owns, written a packet at a time by the
+// transaction engine. Every blocking read or write is cut short by the
+// port's stop event or by the owner's shutdown event.
+//
+// Threads: ReadByte runs on the reader thread; Write on one transaction
+// thread at a time (the engine's lock serialises them); a read and a write
+// may be pending together. SetPortName, Open, Close, StartReader,
+// StopReader, SetOwner and the line settings belong to the user-interface
+// thread. Close waits for the reader thread and for a pending Write.
+class CSerialPort {
+public:
+    enum class ReadResult { Byte, Empty, Failed };
+
+    static constexpr int kDefaultReadTimeoutMs = 5000;
+
+    explicit CSerialPort(const std::string& portName = "COM2");
+    ~CSerialPort();
+    CSerialPort(const CSerialPort&) = delete;
+    CSerialPort& operator=(const CSerialPort&) = delete;
+
+    // Closes the port (stopping the reader) and names the device for the
+    // next Open.
+    bool SetPortName(const std::string& portName);
+    std::string GetPortName() const;
+
+    // The event whose signal also ends pending reads and writes (the
+    // engine's shutdown event); none until set.
+    void SetOwner(platform::AutoResetEvent* shutdown) { m_owner.store(shutdown); }
+
+    // Opens the named device exclusively, in raw mode at 9600 8N1 with no
+    // flow control. On failure the port is left closed.
+    bool Open();
+    bool Close();
+    bool IsOpen() const { return m_fd.load() >= 0; }
+
+    // Starts the reader thread with the function; the function's result is
+    // the thread's exit code.
+    bool StartReader(std::function<int()> threadFunction);
+    // Ends the reader thread (if any) through the stop event and waits for
+    // it; returns its exit code, or 0 when there was none.
+    int StopReader();
+
+    // A byte, or Empty when none arrived within the read time-out, or Failed
+    // when the port is closed, the line hung up, or a stop or shutdown
+    // signal ended the wait.
+    ReadResult ReadByte(uint8_t& out);
+
+    // Writes the bytes and returns how many went out: 0 on a closed port or
+    // when a stop or shutdown signal ended the wait. A line that does not
+    // take the bytes (handshake never granted, stalled adapter) is waited
+    // for only one second beyond the bytes' own time at the line's rate.
+    int Write(const uint8_t* bytes, int count);
+
+    bool GetLineSettings(LineSettings& out) const;
+    bool SetLineSettings(const LineSettings& settings);
+
+    // How long a read waits for a first byte before returning Empty.
+    void SetReadTimeout(int ms) { m_readTimeoutMs.store(ms); }
+
+private:
+    int WriteTimeoutMs(int count) const;
+
+    std::string m_portName;
+    std::atomic<int> m_fd{-1};
+    std::thread m_reader;
+    std::atomic<int> m_readerExitCode{0};
+    platform::AutoResetEvent m_stop;
+    platform::AutoResetEvent m_readerEnded;
+    std::atomic<platform::AutoResetEvent*> m_owner{nullptr};
+    std::atomic<int> m_readTimeoutMs{kDefaultReadTimeoutMs};
+    std::atomic<uint32_t> m_baudRate{9600};
+    std::atomic<uint32_t> m_bitsPerByte{10};
+
+    std::mutex m_writeLock; //!< guards the descriptor against Close while Write uses it
+
+    // Bytes read from the line but not yet handed out; touched only by the
+    // reader side (ReadByte) and by Close after the reader has ended.
+    uint8_t m_rxBuffer[256];
+    int m_rxLength = 0;
+    int m_rxNext = 0;
+};

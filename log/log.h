@@ -1,0 +1,49 @@
+#pragma once
+
+#include <atomic>
+#include <cstdarg>
+#include <mutex>
+
+// The leveled log that the link and the upgrade write to. A message is
+// written only when its level is not above the log's level; level 0 writes
+// nothing. Levels in use: 1 outcomes, 2 failures, 4 traffic and progress,
+// 5 upgrade-file lines.
+//
+// Thread safety: Log may be called from any thread. The level is changed by
+// its owner (the user-interface thread) and read by every Log call without
+// taking the lock.
+class CLog {
+public:
+    static constexpr int kMaxMessage = 127; // longer messages are cut
+
+    explicit CLog(int level) : m_level(level) {}
+    virtual ~CLog() = default;
+    CLog(const CLog&) = delete;
+    CLog& operator=(const CLog&) = delete;
+
+    int GetLevel() const { return m_level.load(std::memory_order_relaxed); }
+    void SetLevel(int level) { m_level.store(level, std::memory_order_relaxed); }
+
+    // A filtered-out message costs one comparison: it is neither formatted
+    // nor locked. Composed text must be passed as Log(level, "%s", text).
+    void Log(int level, const char* format, ...) __attribute__((format(printf, 3, 4)))
+    {
+        if (level > GetLevel())
+            return;
+        va_list args;
+        va_start(args, format);
+        LogV(level, format, args);
+        va_end(args);
+    }
+
+protected:
+    // Writes one finished message (at most kMaxMessage characters) at a level.
+    virtual void WriteLine(int level, const char* message) = 0;
+
+    std::mutex m_lock; //!< serialises the derived class's file access
+
+private:
+    void LogV(int level, const char* format, va_list args);
+
+    std::atomic<int> m_level;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+
+namespace platform {
+
+class AutoResetEvent;
+
+// A file descriptor to wait on, with the poll() events of interest
+// (POLLIN, POLLOUT).
+struct WaitFd {
+    int fd;
+    short events;
+};
+
+enum class WaitStatus {
+    Event,   // events[index] was signalled and its signal has been consumed
+    Fd,      // fds[index] is ready, or has reported an error or hang-up
+    Timeout, // nothing became ready in time
+    Failed,  // the wait itself failed
+};
+
+struct WaitResult {
+    WaitStatus status;
+    std::size_t index = 0;
+    short revents = 0; // poll() result of the ready descriptor (status Fd)
+};
+
+// Waits until one of the events is signalled or one of the descriptors is
+// ready, for at most timeoutMs milliseconds (negative: without limit).
+// Events are tested first, in the order given, then descriptors, so when
+// several are ready at once the first one listed wins. A signalled event is
+// consumed; when another thread consumes it first the wait goes on for the
+// rest of its time. A null event is never signalled.
+WaitResult WaitAny(std::initializer_list<AutoResetEvent*> events,
+                   std::initializer_list<WaitFd> fds, int timeoutMs);
+
+} // namespace platform
