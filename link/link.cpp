@@ -131,12 +131,8 @@ int CLink::ReadTransaction(Packet& request)
                     }
                     break;
                 }
-                case Wake::Shutdown:
-                    done = true;
-                    break;
-                case Wake::Timeout:
-                    m_log.Log(2, "Write %d timed out %d", attempt, wait);
-                    break;
+                case Wake::Shutdown: done = true; break;
+                case Wake::Timeout: m_log.Log(2, "Write %d timed out %d", attempt, wait); break;
                 case Wake::Failed:
                     m_log.Log(2, "WaitForSingleObject failed");
                     done = true;
@@ -187,12 +183,8 @@ int CLink::WriteTransaction(Packet& request)
                     }
                     break;
                 }
-                case Wake::Shutdown:
-                    done = true;
-                    break;
-                case Wake::Timeout:
-                    m_log.Log(2, "Write %d timed out %d", attempt, wait);
-                    break;
+                case Wake::Shutdown: done = true; break;
+                case Wake::Timeout: m_log.Log(2, "Write %d timed out %d", attempt, wait); break;
                 case Wake::Failed:
                     m_log.Log(2, "WaitForSingleObject failed");
                     done = true;
@@ -232,8 +224,8 @@ void CLink::LogPacket(const char* caption, const uint8_t* bytes, int count)
     char text[CLog::kMaxMessage + 1];
     int length = std::snprintf(text, sizeof text, "%s", caption);
     for (int i = 0; i < count && length < static_cast<int>(sizeof text); ++i)
-        length += std::snprintf(text + length, sizeof text - static_cast<size_t>(length),
-                                " 0x%02x", bytes[i]);
+        length += std::snprintf(text + length, sizeof text - static_cast<size_t>(length), " 0x%02x",
+                                bytes[i]);
     m_log.Log(4, "%s", text);
 }
 
@@ -277,8 +269,7 @@ void CLink::OnPacketReceived()
     case ReceiverVerdict::BadCommand:
         m_log.Log(2, "Invalid command received: 0x%0x", m_assembly[1]);
         return;
-    case ReceiverVerdict::Accepted:
-        break;
+    case ReceiverVerdict::Accepted: break;
     }
     {
         std::lock_guard<std::mutex> guard(m_replyLock);

@@ -92,9 +92,9 @@ private:
     platform::AutoResetEvent m_shutdown;
     platform::AutoResetEvent m_replyEvent;
 
-    Packet m_assembly;         // reader thread only: the packet being assembled
-    std::mutex m_replyLock;    //!< guards m_reply
-    Packet m_reply;            // the last packet that passed the receiver check
+    Packet m_assembly;      // reader thread only: the packet being assembled
+    std::mutex m_replyLock; //!< guards m_reply
+    Packet m_reply;         // the last packet that passed the receiver check
 
     // Last, so that it is closed (and its reader joined) while everything
     // the reader touches still exists.

@@ -23,8 +23,8 @@ void SealPacket(Packet& packet)
 
 const char* OpName(int op)
 {
-    static constexpr const char* kNames[] = {"READFLASH",  "WRITEFLASH", "READEEPROM",
-                                             "WRITEEEPROM", "READRAM",   "RESET"};
+    static constexpr const char* kNames[] = {"READFLASH",   "WRITEFLASH", "READEEPROM",
+                                             "WRITEEEPROM", "READRAM",    "RESET"};
     if (op < 0 || op > OP_RESET)
         return "UNKNOWN";
     return kNames[op];

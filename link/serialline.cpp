@@ -50,7 +50,8 @@ bool SetRs485(int fd, bool on)
     if (enabled == on)
         return true;
     if (on)
-        rs.flags = (rs.flags | SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND) & ~SER_RS485_RTS_AFTER_SEND;
+        rs.flags =
+            (rs.flags | SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND) & ~SER_RS485_RTS_AFTER_SEND;
     else
         rs.flags &= ~SER_RS485_ENABLED;
     return ioctl(fd, TIOCSRS485, &rs) == 0;

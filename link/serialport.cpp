@@ -190,8 +190,8 @@ int CSerialPort::Write(const uint8_t* bytes, int count)
         const int elapsed = static_cast<int>(platform::TickCount() - start);
         if (elapsed >= timeoutMs)
             return written;
-        const platform::WaitResult r = platform::WaitAny(
-            {m_owner.load(), &m_stop}, {{fd, POLLOUT}}, timeoutMs - elapsed);
+        const platform::WaitResult r =
+            platform::WaitAny({m_owner.load(), &m_stop}, {{fd, POLLOUT}}, timeoutMs - elapsed);
         if (r.status == platform::WaitStatus::Event || r.status == platform::WaitStatus::Failed)
             return 0;
         if (r.status == platform::WaitStatus::Fd && !(r.revents & POLLOUT))

@@ -12,8 +12,8 @@ namespace {
 constexpr std::size_t kMaxObjects = 8;
 }
 
-WaitResult WaitAny(std::initializer_list<AutoResetEvent*> events,
-                   std::initializer_list<WaitFd> fds, int timeoutMs)
+WaitResult WaitAny(std::initializer_list<AutoResetEvent*> events, std::initializer_list<WaitFd> fds,
+                   int timeoutMs)
 {
     const std::size_t count = events.size() + fds.size();
     if (count == 0 || count > kMaxObjects)

@@ -33,7 +33,7 @@ struct WaitResult {
 // several are ready at once the first one listed wins. A signalled event is
 // consumed; when another thread consumes it first the wait goes on for the
 // rest of its time. A null event is never signalled.
-WaitResult WaitAny(std::initializer_list<AutoResetEvent*> events,
-                   std::initializer_list<WaitFd> fds, int timeoutMs);
+WaitResult WaitAny(std::initializer_list<AutoResetEvent*> events, std::initializer_list<WaitFd> fds,
+                   int timeoutMs);
 
 } // namespace platform

@@ -154,9 +154,9 @@ TEST_F(LinkTest, SilentControllerFailsAWriteNamingTheReadBack)
     link.SetRetries(2);
     link.SetRetryDelay(5);
     EXPECT_THROW(link.SetFlash(2, 0x2A00), CZelException);
-    EXPECT_EQ(log.Lines(2), (Lines{"Write 1 timed out 1", "Write 1 timed out 2",
-                                   "Write 2 timed out 1", "Write 2 timed out 2",
-                                   "READFLASH FAILED"}));
+    EXPECT_EQ(log.Lines(2),
+              (Lines{"Write 1 timed out 1", "Write 1 timed out 2", "Write 2 timed out 1",
+                     "Write 2 timed out 2", "READFLASH FAILED"}));
     EXPECT_EQ(RequestsWithOp(OP_WRITEFLASH), 2u);
     EXPECT_EQ(RequestsWithOp(OP_READFLASH), 2u);
 }
@@ -168,9 +168,15 @@ TEST_F(LinkTest, WrongReadBackSendsTheWriteOncePerAttempt)
     link.SetRetryDelay(10);
     EXPECT_THROW(link.SetEeprom(10, 0x55), CZelException);
     EXPECT_EQ(log.Lines(2), (Lines{
-                                "Verify 1 timed out 1", "Write 1 timed out 2", "Write 1 timed out 3",
-                                "Verify 2 timed out 1", "Write 2 timed out 2", "Write 2 timed out 3",
-                                "Verify 3 timed out 1", "Write 3 timed out 2", "Write 3 timed out 3",
+                                "Verify 1 timed out 1",
+                                "Write 1 timed out 2",
+                                "Write 1 timed out 3",
+                                "Verify 2 timed out 1",
+                                "Write 2 timed out 2",
+                                "Write 2 timed out 3",
+                                "Verify 3 timed out 1",
+                                "Write 3 timed out 2",
+                                "Write 3 timed out 3",
                                 "READEEPROM FAILED",
                             }));
     EXPECT_EQ(RequestsWithOp(OP_WRITEEEPROM), 3u);
@@ -185,7 +191,8 @@ TEST_F(LinkTest, NoRetriesSendsNothing)
     EXPECT_THROW(link.SetEeprom(1, 2), CZelException);
     link.SetRetries(-1);
     EXPECT_THROW(link.SetFlash(1, 2), CZelException);
-    EXPECT_EQ(log.Lines(2), (Lines{"READEEPROM FAILED", "WRITEEEPROM FAILED", "WRITEFLASH FAILED"}));
+    EXPECT_EQ(log.Lines(2),
+              (Lines{"READEEPROM FAILED", "WRITEEEPROM FAILED", "WRITEFLASH FAILED"}));
     Settle();
     EXPECT_EQ(sim.RequestCount(), 0u);
 }
@@ -284,8 +291,8 @@ TEST_F(LinkTest, PacketWithAWriteOpIsRejectedByTheReceiver)
     AwaitRequests(1);
     sim.SendRaw(SealedReply(OP_WRITEEEPROM, 125, 0, 1, 0));
     EXPECT_THROW(read.get(), CZelException);
-    EXPECT_EQ(log.Lines(2), (Lines{"Invalid command received: 0x3", "Write 1 timed out 1",
-                                   "READEEPROM FAILED"}));
+    EXPECT_EQ(log.Lines(2),
+              (Lines{"Invalid command received: 0x3", "Write 1 timed out 1", "READEEPROM FAILED"}));
 }
 
 TEST_F(LinkTest, CorruptedRepliesAreNeverAccepted)
@@ -310,7 +317,8 @@ TEST_F(LinkTest, RepliesForAnotherAddressAreNeverAccepted)
     uint8_t byte;
     EXPECT_THROW(link.GetEeprom(4, byte), CZelException);
     // Each attempt's reply uses up the first wait silently.
-    EXPECT_EQ(log.Lines(2), (Lines{"Write 1 timed out 2", "Write 2 timed out 2", "READEEPROM FAILED"}));
+    EXPECT_EQ(log.Lines(2),
+              (Lines{"Write 1 timed out 2", "Write 2 timed out 2", "READEEPROM FAILED"}));
 }
 
 TEST_F(LinkTest, DroppedRepliesAreRecoveredByRetrying)

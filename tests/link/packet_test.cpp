@@ -70,7 +70,8 @@ TEST(Packet, RequestsAreSealedAsOnTheWire)
 
 TEST(Packet, OpNames)
 {
-    const char* names[] = {"READFLASH", "WRITEFLASH", "READEEPROM", "WRITEEEPROM", "READRAM", "RESET"};
+    const char* names[] = {"READFLASH",   "WRITEFLASH", "READEEPROM",
+                           "WRITEEEPROM", "READRAM",    "RESET"};
     for (int op = 0; op < 6; ++op)
         EXPECT_STREQ(OpName(op), names[op]);
     EXPECT_STREQ(OpName(6), "UNKNOWN");
@@ -147,8 +148,7 @@ TEST(Packet, ReadBackMatchRules)
     };
     const Case cases[] = {
         {"EEPROM value back", eepromBack, Bytes({0xB5, 0x02, 0x0A, 0x00, 0x55, 0x00, 0}), true},
-        {"EEPROM, bytes 3 and 5 free", eepromBack, Bytes({0xB5, 0x02, 0x0A, 7, 0x55, 7, 0}),
-         true},
+        {"EEPROM, bytes 3 and 5 free", eepromBack, Bytes({0xB5, 0x02, 0x0A, 7, 0x55, 7, 0}), true},
         {"EEPROM other value", eepromBack, Bytes({0xB5, 0x02, 0x0A, 0x00, 0x54, 0x00, 0}), false},
         {"FLASH word back", flashBack, Bytes({0xB5, 0x00, 0x02, 0x00, 0x00, 0x2A, 0}), true},
         {"FLASH high data differs", flashBack, Bytes({0xB5, 0x00, 0x02, 0x00, 0x00, 0x2B, 0}),

@@ -52,9 +52,14 @@ protected:
 TEST(DevicePath, ComNamesMapToTtyS)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"COM1", "/dev/ttyS0"}, {"COM2", "/dev/ttyS1"},     {"com9", "/dev/ttyS8"},
-        {"COM10", "COM10"},     {"COM0", "COM0"},           {"/dev/ttyUSB0", "/dev/ttyUSB0"},
-        {"/dev/pts/7", "/dev/pts/7"}, {"", ""},
+        {"COM1", "/dev/ttyS0"},
+        {"COM2", "/dev/ttyS1"},
+        {"com9", "/dev/ttyS8"},
+        {"COM10", "COM10"},
+        {"COM0", "COM0"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"/dev/pts/7", "/dev/pts/7"},
+        {"", ""},
     };
     for (const auto& [name, path] : cases)
         EXPECT_EQ(DevicePathFor(name), path) << name;
@@ -261,9 +266,8 @@ TEST_F(SerialPortTest, ShutdownEndsABlockedWrite)
     ASSERT_TRUE(port.Open());
     std::vector<uint8_t> fill(65536, 0x55);
     port.Write(fill.data(), static_cast<int>(fill.size())); // fills the pty
-    auto result = std::async(std::launch::async, [&] {
-        return port.Write(fill.data(), static_cast<int>(fill.size()));
-    });
+    auto result = std::async(
+        std::launch::async, [&] { return port.Write(fill.data(), static_cast<int>(fill.size())); });
     EXPECT_EQ(result.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
     shutdown.Set();
     EXPECT_EQ(result.get(), 0);
@@ -332,13 +336,13 @@ TEST_F(SerialPortTest, SettingsTheLineCannotTakeAreRefusedAndChangeNothing)
         return s;
     };
     const LineSettings refused[] = {
-        with([](LineSettings& s) { s.stopBits = 1; }),   // one and a half
+        with([](LineSettings& s) { s.stopBits = 1; }), // one and a half
         with([](LineSettings& s) { s.byteSize = 4; }),
         with([](LineSettings& s) { s.byteSize = 9; }),
         with([](LineSettings& s) { s.parity = 5; }),
         with([](LineSettings& s) { s.baudRate = 0; }),
         with([](LineSettings& s) { s.rtsControl = 3; }), // a pty has no RS-485 mode
-        with([](LineSettings& s) { s.byteSize = 7; }),   // a pty keeps 8 bits, no parity
+        with([](LineSettings& s) { s.byteSize = 7; }), // a pty keeps 8 bits, no parity
         with([](LineSettings& s) { s.parity = 3; }),
         with([](LineSettings& s) { s.rtsControl = 4; }),
     };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A log that keeps its lines in memory, for checking what the link reports.
@@ -12,10 +13,15 @@ class MemoryLog : public CLog {
 public:
     explicit MemoryLog(int level = 5) : CLog(level) {}
 
-    std::vector<std::string> Lines() const
+    // The lines logged at maxLevel or more important, in order.
+    std::vector<std::string> Lines(int maxLevel = 5) const
     {
         std::lock_guard<std::mutex> guard(m_linesLock);
-        return m_lines;
+        std::vector<std::string> out;
+        for (const auto& [level, text] : m_lines)
+            if (level <= maxLevel)
+                out.push_back(text);
+        return out;
     }
     std::size_t Count(const std::string& line) const
     {
@@ -34,10 +40,10 @@ protected:
         if (level > GetLevel())
             return;
         std::lock_guard<std::mutex> guard(m_linesLock);
-        m_lines.emplace_back(message);
+        m_lines.emplace_back(level, message);
     }
 
 private:
     mutable std::mutex m_linesLock; //!< guards m_lines
-    std::vector<std::string> m_lines;
+    std::vector<std::pair<int, std::string>> m_lines;
 };
