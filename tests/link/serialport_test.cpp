@@ -252,7 +252,7 @@ TEST_F(SerialPortTest, WriteToALineThatTakesNothingEndsInBoundedTime)
     s.baudRate = 256000;
     ASSERT_TRUE(port.SetLineSettings(s));
     // Nobody reads the far end, so the pty's buffer fills and stays full.
-    std::vector<uint8_t> bytes(200000, 0x55);
+    std::vector<uint8_t> bytes(40000, 0x55); // more than a pty holds
     const int written = port.Write(bytes.data(), static_cast<int>(bytes.size()));
     EXPECT_GT(written, 0);
     EXPECT_LT(written, static_cast<int>(bytes.size()));
@@ -264,7 +264,10 @@ TEST_F(SerialPortTest, ShutdownEndsABlockedWrite)
     platform::AutoResetEvent shutdown;
     port.SetOwner(&shutdown);
     ASSERT_TRUE(port.Open());
-    std::vector<uint8_t> fill(65536, 0x55);
+    LineSettings fast;
+    fast.baudRate = 256000;
+    ASSERT_TRUE(port.SetLineSettings(fast));
+    std::vector<uint8_t> fill(40000, 0x55);
     port.Write(fill.data(), static_cast<int>(fill.size())); // fills the pty
     auto result = std::async(
         std::launch::async, [&] { return port.Write(fill.data(), static_cast<int>(fill.size())); });
