@@ -248,7 +248,7 @@ TEST_F(LinkTest, NonMatchingReadBackIsLoggedAsAVerifyTimeOut)
     sim.SendRaw(wrong);
     EXPECT_THROW(write.get(), CZelException);
     EXPECT_EQ(log.Lines(2), (Lines{"Verify 1 timed out 1", "READEEPROM FAILED"}));
-    EXPECT_EQ(log.Count("Received: 0xb5 0x02 0x0a 0x00 0x54 0x00 0xf3"), 1u);
+    EXPECT_EQ(log.Count("Received: 0xb5 0x02 0x0a 0x00 0x54 0x00 0xeb"), 1u);
 }
 
 TEST_F(LinkTest, PacketCutByTheGateIsCompletedByTheNextReply)

@@ -1,0 +1,41 @@
+#include "parameter.h"
+
+#include <algorithm>
+#include <cstdio>
+
+int Parameter::Maximum(const ModelInfo& model) const
+{
+    return IsThreshold() ? Span(*m_threshold, model) : m_maximum;
+}
+
+int Parameter::DefaultPosition(const ModelInfo& model) const
+{
+    return m_defaultPosition == kAtMaximum ? Maximum(model) : m_defaultPosition;
+}
+
+uint16_t Parameter::Clamp(uint16_t position, const ModelInfo& model) const
+{
+    return static_cast<uint16_t>(std::min<int>(position, Maximum(model)));
+}
+
+uint16_t Parameter::Position(uint16_t stored, const ModelInfo& model) const
+{
+    return IsThreshold() ? ThresholdPosition(*m_threshold, stored, model) : stored;
+}
+
+uint16_t Parameter::Stored(uint16_t position, const ModelInfo& model) const
+{
+    // A byte parameter's cell takes the position's low byte.
+    return IsThreshold() ? ThresholdStored(*m_threshold, position, model)
+                         : static_cast<uint16_t>(position & 0xFF);
+}
+
+std::string Parameter::LabelText(uint16_t position, const ModelInfo& model) const
+{
+    char text[32];
+    if (IsThreshold())
+        std::snprintf(text, sizeof text, "%.1f", ThresholdVolts(*m_threshold, position, model));
+    else
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(position));
+    return text;
+}

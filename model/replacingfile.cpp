@@ -1,0 +1,124 @@
+#include "replacingfile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void SetReason(std::string* reason, const std::string& what, int error)
+{
+    if (reason != nullptr)
+        *reason = what + ": " + std::strerror(error);
+}
+
+// The rename must stay within one filesystem to be atomic, so the temporary
+// file goes into the target's own directory.
+std::string TemporaryPattern(const std::string& target)
+{
+    const std::size_t slash = target.rfind('/');
+    const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    return directory + "." + name + ".XXXXXX";
+}
+
+// The new content goes to the disk before the rename makes it the file's,
+// so a crash leaves the old content or the new, not an empty file.
+bool WriteAll(int fd, std::string_view content)
+{
+    while (!content.empty()) {
+        const ssize_t written = ::write(fd, content.data(), content.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written == 0)
+            errno = EIO;
+        if (written <= 0)
+            return false;
+        content.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return ::fsync(fd) == 0;
+}
+
+} // namespace
+
+ReplacingFile::~ReplacingFile()
+{
+    Discard();
+}
+
+bool ReplacingFile::Open(const std::string& path, std::string* reason)
+{
+    Discard();
+    // O_NONBLOCK keeps a FIFO without a reader from hanging the caller.
+    const int target =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (target < 0) {
+        SetReason(reason, path, errno);
+        return false;
+    }
+    struct stat status {};
+    const int statError = ::fstat(target, &status) == 0 ? 0 : errno;
+    ::close(target);
+    if (statError != 0 || !S_ISREG(status.st_mode)) {
+        SetReason(reason, path, statError != 0 ? statError : EINVAL);
+        return false;
+    }
+
+    // Renaming over a symbolic link would replace the link, not the file
+    // the user chose through it.
+    char resolved[PATH_MAX];
+    m_target = ::realpath(path.c_str(), resolved) != nullptr ? resolved : path;
+
+    std::string name = TemporaryPattern(m_target);
+    m_fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (m_fd < 0) {
+        SetReason(reason, name, errno);
+        return false;
+    }
+    m_temporary = name;
+    // The replacement keeps the permissions the file had (or was created
+    // with), not the private ones of a temporary file.
+    ::fchmod(m_fd, status.st_mode & 07777);
+    return true;
+}
+
+bool ReplacingFile::Commit(std::string_view content, std::string* reason)
+{
+    if (m_fd < 0) {
+        SetReason(reason, m_target, EBADF);
+        return false;
+    }
+    bool ok = WriteAll(m_fd, content);
+    int error = errno;
+    if (::close(m_fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    m_fd = -1;
+    if (ok && ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        SetReason(reason, m_target, error);
+        Discard();
+        return false;
+    }
+    m_temporary.clear();
+    return true;
+}
+
+void ReplacingFile::Discard()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_temporary.empty())
+        ::unlink(m_temporary.c_str());
+    m_temporary.clear();
+}

@@ -1,0 +1,231 @@
+#include "lineserver.h"
+
+#include "platform/waitany.h"
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+#include <utility>
+
+namespace sim {
+
+namespace {
+constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
+constexpr uint64_t kNanosPerMilli = 1000000;
+} // namespace
+
+LineServer::LineServer(int masterFd, SimTrace& trace, Handler handler)
+    : m_master(masterFd), m_trace(trace), m_handler(std::move(handler))
+{
+}
+
+LineServer::~LineServer()
+{
+    Stop();
+    if (m_timer >= 0)
+        close(m_timer);
+}
+
+bool LineServer::Start(std::string* error)
+{
+    if (m_thread.joinable())
+        return true;
+    if (m_timer < 0)
+        m_timer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (m_timer < 0) {
+        if (error)
+            *error = std::string("timerfd_create: ") + std::strerror(errno);
+        return false;
+    }
+    m_stopping.store(false);
+    m_stopEvent.Reset();
+    try {
+        m_thread = std::thread(&LineServer::Run, this);
+    } catch (const std::system_error& e) {
+        if (error)
+            *error = e.what();
+        return false;
+    }
+    return true;
+}
+
+void LineServer::Stop()
+{
+    if (!m_thread.joinable())
+        return;
+    m_stopping.store(true);
+    m_stopEvent.Set();
+    m_thread.join();
+}
+
+void LineServer::SendRaw(std::vector<uint8_t> bytes)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_rawMutex);
+        m_raw.push_back({TraceEntry::Kind::Raw, std::move(bytes), MonotonicNanos()});
+    }
+    m_rawEvent.Set();
+}
+
+void LineServer::Run()
+{
+    // The default timer slack of 50 us would be added to every byte's
+    // deadline; the line wants its wake-ups on time.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+
+    while (!m_stopping.load()) {
+        m_clock.SetBaudRate(m_baudRate.load());
+        TakeRaw();
+        const uint64_t now = MonotonicNanos();
+        ServeArrived(now);
+        uint64_t wake = SendDue(now);
+        if (!Flush())
+            break;
+        if (!m_arrived.empty())
+            wake = std::min(wake, m_arrived.front().nanos);
+        ArmTimer(wake);
+
+        const short masterEvents = static_cast<short>(POLLIN | (m_unwritten.empty() ? 0 : POLLOUT));
+        const platform::WaitResult r = platform::WaitAny(
+            {&m_stopEvent, &m_rawEvent}, {{m_master, masterEvents}, {m_timer, POLLIN}}, -1);
+        if (r.status == platform::WaitStatus::Failed) {
+            m_failed.store(true);
+            break;
+        }
+        if (r.status != platform::WaitStatus::Fd)
+            continue; // stop (checked at the top) or raw bytes queued
+        if (r.index == 1) {
+            uint64_t expirations;
+            [[maybe_unused]] const ssize_t n = read(m_timer, &expirations, sizeof expirations);
+            continue;
+        }
+        if ((r.revents & POLLIN) && !ReadMaster())
+            break;
+        // The pty keeps a slave descriptor of its own, so hang-up on the
+        // master means the pty itself is gone; spinning on it would help
+        // nobody.
+        if (!(r.revents & (POLLIN | POLLOUT)) && (r.revents & (POLLHUP | POLLERR))) {
+            m_failed.store(true);
+            break;
+        }
+    }
+}
+
+void LineServer::TakeRaw()
+{
+    std::lock_guard<std::mutex> lock(m_rawMutex);
+    while (!m_raw.empty()) {
+        m_outgoing.push_back(std::move(m_raw.front()));
+        m_raw.pop_front();
+    }
+}
+
+void LineServer::ServeArrived(uint64_t now)
+{
+    while (!m_arrived.empty() && m_arrived.front().nanos <= now) {
+        const Arrived a = m_arrived.front();
+        m_arrived.pop_front();
+        const uint64_t micros = a.nanos / 1000;
+        m_trace.Add({TraceEntry::Kind::Request, micros, {a.packet.begin(), a.packet.end()}});
+        Answer answer = m_handler(a.packet, micros);
+        if (!answer.reply)
+            continue;
+        const uint64_t notBefore = a.nanos + answer.latencyMs * kNanosPerMilli;
+        if (!answer.noise.empty())
+            m_outgoing.push_back({TraceEntry::Kind::Noise, std::move(answer.noise), notBefore});
+        m_outgoing.push_back(
+            {TraceEntry::Kind::Reply, {answer.reply->begin(), answer.reply->end()}, notBefore});
+    }
+}
+
+uint64_t LineServer::SendDue(uint64_t now)
+{
+    while (!m_outgoing.empty()) {
+        Outgoing& item = m_outgoing.front();
+        if (item.next < item.bytes.size()) {
+            const uint64_t deadline = m_clock.NextSendDeadline(item.notBefore);
+            if (deadline > now)
+                return deadline;
+            m_unwritten.push_back(item.bytes[item.next++]);
+            m_clock.Sent(deadline);
+        }
+        if (item.next == item.bytes.size()) {
+            m_sentPending.push_back({item.kind, 0, std::move(item.bytes)});
+            m_outgoing.pop_front();
+        }
+    }
+    return kNever;
+}
+
+bool LineServer::Flush()
+{
+    // Traced before the write, so that whatever the tool has read is already
+    // in the trace when it looks.
+    if (!m_sentPending.empty()) {
+        const uint64_t micros = MonotonicNanos() / 1000;
+        for (TraceEntry& e : m_sentPending) {
+            e.micros = micros;
+            m_trace.Add(std::move(e));
+        }
+        m_sentPending.clear();
+    }
+    std::size_t done = 0;
+    while (done < m_unwritten.size()) {
+        const ssize_t n = write(m_master, m_unwritten.data() + done, m_unwritten.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break; // the tool is not reading; wait for room
+        m_failed.store(true);
+        return false;
+    }
+    m_unwritten.erase(m_unwritten.begin(), m_unwritten.begin() + static_cast<std::ptrdiff_t>(done));
+    return true;
+}
+
+bool LineServer::ReadMaster()
+{
+    uint8_t buffer[256];
+    for (;;) {
+        const ssize_t n = read(m_master, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
+        if (n <= 0) {
+            m_failed.store(true);
+            return false;
+        }
+        const uint64_t readAt = MonotonicNanos();
+        // The rate may have changed while the thread slept in poll(); these
+        // bytes came at the new one.
+        m_clock.SetBaudRate(m_baudRate.load());
+        for (ssize_t i = 0; i < n; ++i) {
+            const uint64_t arrival = m_clock.Arrive(readAt);
+            if (std::optional<Packet> p = m_assembler.Feed(buffer[i]))
+                m_arrived.push_back({*p, arrival});
+        }
+    }
+}
+
+void LineServer::ArmTimer(uint64_t deadline)
+{
+    itimerspec when{};
+    if (deadline != kNever) {
+        // 0 would disarm the timer; a deadline that early is simply past.
+        const uint64_t at = deadline == 0 ? 1 : deadline;
+        when.it_value.tv_sec = static_cast<time_t>(at / 1000000000);
+        when.it_value.tv_nsec = static_cast<long>(at % 1000000000);
+    }
+    timerfd_settime(m_timer, TFD_TIMER_ABSTIME, &when, nullptr);
+}
+
+} // namespace sim

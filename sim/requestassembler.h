@@ -1,0 +1,30 @@
+#pragma once
+
+#include "simpacket.h"
+
+#include <cstddef>
+#include <optional>
+
+namespace sim {
+
+// Collects request packets from the bytes the tool sends. A packet starts
+// only at a request start byte; whatever comes before one (line noise, the
+// tail of a packet cut short) is skipped, as the controller's own receiver
+// does.
+//
+// Thread safety: none; used by the line thread alone.
+class RequestAssembler {
+public:
+    // Takes one byte; returns the packet that this byte completes, if any.
+    std::optional<Packet> Feed(uint8_t byte);
+
+    // Bytes skipped because they did not start a packet, since construction.
+    std::size_t SkippedBytes() const { return m_skipped; }
+
+private:
+    Packet m_buffer{};
+    std::size_t m_position = 0;
+    std::size_t m_skipped = 0;
+};
+
+} // namespace sim

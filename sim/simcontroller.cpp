@@ -1,0 +1,223 @@
+#include "simcontroller.h"
+
+#include "imagefile.h"
+#include "lineserver.h"
+
+#include "platform/tickcount.h"
+
+#include <utility>
+
+namespace sim {
+
+SimController::SimController() : m_core(platform::TickCountMicros()) {}
+
+SimController::~SimController()
+{
+    Stop();
+}
+
+bool SimController::Start(std::string* error)
+{
+    std::lock_guard<std::mutex> life(m_lifeMutex);
+    if (m_server)
+        return true;
+    if (!m_pty.Open(error))
+        return false;
+    auto server = std::make_unique<LineServer>(
+        m_pty.MasterFd(), m_trace, [this](const Packet& request, uint64_t arrivedMicros) {
+            LineServer::Answer answer;
+            Packet reply;
+            if (Respond(request, arrivedMicros, &reply, &answer.noise, &answer.latencyMs))
+                answer.reply = reply;
+            return answer;
+        });
+    server->SetBaudRate(GetFaults().baudRate);
+    if (!server->Start(error)) {
+        m_pty.Close();
+        return false;
+    }
+    m_server = std::move(server);
+    return true;
+}
+
+void SimController::Stop()
+{
+    std::lock_guard<std::mutex> life(m_lifeMutex);
+    if (!m_server)
+        return;
+    m_server->Stop();
+    m_server.reset();
+    m_pty.Close();
+}
+
+bool SimController::IsServing() const
+{
+    std::lock_guard<std::mutex> life(m_lifeMutex);
+    return m_server && !m_server->Failed();
+}
+
+std::string SimController::SlavePath() const
+{
+    std::lock_guard<std::mutex> life(m_lifeMutex);
+    return m_pty.SlavePath();
+}
+
+void SimController::SetFaults(const SimFaults& faults)
+{
+    std::lock_guard<std::mutex> life(m_lifeMutex);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_faults = faults;
+        m_replies = 0;
+    }
+    if (m_server)
+        m_server->SetBaudRate(faults.baudRate);
+}
+
+SimFaults SimController::GetFaults() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_faults;
+}
+
+uint8_t SimController::Eeprom(uint8_t address) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_core.Eeprom(address);
+}
+
+void SimController::SetEeprom(uint8_t address, uint8_t value)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_core.SetEeprom(address, value);
+}
+
+uint16_t SimController::Flash(uint16_t address) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_core.Flash(address);
+}
+
+void SimController::SetFlash(uint16_t address, uint16_t value)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_core.SetFlash(address, value);
+}
+
+uint8_t SimController::Ram(uint8_t address) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_core.Ram(address);
+}
+
+void SimController::SetRam(uint8_t address, uint8_t value)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_core.SetRam(address, value);
+}
+
+void SimController::SetLiveValuesMoving(bool moving)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_core.SetLiveValuesMoving(moving, platform::TickCountMicros());
+}
+
+void SimController::SendRaw(const std::vector<uint8_t>& bytes)
+{
+    std::lock_guard<std::mutex> life(m_lifeMutex);
+    if (m_server)
+        m_server->SendRaw(bytes);
+}
+
+std::vector<TraceEntry> SimController::Trace() const
+{
+    return m_trace.Entries();
+}
+
+void SimController::ClearTrace()
+{
+    m_trace.Clear();
+}
+
+std::size_t SimController::RequestCount() const
+{
+    return m_trace.RequestCount();
+}
+
+std::size_t SimController::ReplyCount() const
+{
+    return m_trace.ReplyCount();
+}
+
+void SimController::SetTraceListener(std::function<void(const TraceEntry&)> listener)
+{
+    m_trace.SetListener(std::move(listener));
+}
+
+bool SimController::SaveImages(const std::string& path, std::string* error) const
+{
+    MemoryImages images;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        images = m_core.Images();
+    }
+    return ImageFile::Save(images, path, error);
+}
+
+bool SimController::LoadImages(const std::string& path, std::string* error)
+{
+    MemoryImages images;
+    if (!ImageFile::Load(path, &images, error))
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_core.SetImages(images);
+    return true;
+}
+
+bool SimController::Respond(const Packet& request, uint64_t arrivedMicros, Packet* reply,
+                            std::vector<uint8_t>* noise, unsigned* latencyMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // While it restarts, the controller's receiver is not listening yet.
+    if (arrivedMicros < m_deafUntil)
+        return false;
+
+    ControllerCore::Quirks quirks;
+    quirks.writesStick = !m_faults.writesDoNotStick;
+    quirks.wrongAddress = m_faults.wrongAddress;
+    const ControllerCore::Outcome outcome = m_core.Serve(request, quirks, arrivedMicros, reply);
+    if (outcome == ControllerCore::Outcome::Done && request[1] == kOpReset)
+        m_deafUntil = arrivedMicros + uint64_t{m_faults.rebootMs} * 1000;
+    // A silent controller still hears and obeys; only its transmitter is
+    // dead.
+    if (outcome != ControllerCore::Outcome::Answered || m_faults.silent)
+        return false;
+
+    ++m_replies;
+    if (m_faults.dropEveryNth != 0 && m_replies % m_faults.dropEveryNth == 0)
+        return false;
+    if (m_faults.corruptEveryNth != 0 && m_replies % m_faults.corruptEveryNth == 0)
+        (*reply)[6] = static_cast<uint8_t>((*reply)[6] + 1);
+    *noise = MakeNoise(m_faults.noiseBytes);
+    *latencyMs = m_faults.latencyMs;
+    return true;
+}
+
+std::vector<uint8_t> SimController::MakeNoise(unsigned count)
+{
+    std::vector<uint8_t> bytes;
+    bytes.reserve(count);
+    while (bytes.size() < count) {
+        // A small linear congruential generator: the same noise every run,
+        // different from byte to byte.
+        m_noise = m_noise * 1103515245u + 12345u;
+        const auto b = static_cast<uint8_t>(m_noise >> 16);
+        // A reply start byte would not be noise but the start of a bogus
+        // packet.
+        if (b != kReplyStart)
+            bytes.push_back(b);
+    }
+    return bytes;
+}
+
+} // namespace sim

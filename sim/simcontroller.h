@@ -1,0 +1,111 @@
+#pragma once
+
+#include "controllercore.h"
+#include "pty.h"
+#include "simfaults.h"
+#include "simtrace.h"
+#include "traceentry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+class LineServer;
+
+// A simulated motor controller on a pseudo-terminal. The tool opens
+// SlavePath() like a serial device and talks to the controller as it would
+// to the real one; tests set memory cells and faults here and look at what
+// went over the line in the trace.
+//
+// Thread safety: Start, Stop and the destructor from the owning thread, not
+// concurrently with each other. Every other call may be made from any
+// thread at any time, also while the controller is serving.
+class SimController {
+public:
+    SimController(); // factory memory images, live values moving, no faults
+    ~SimController();
+    SimController(const SimController&) = delete;
+    SimController& operator=(const SimController&) = delete;
+
+    // Opens a new pty and starts serving it. False (with a reason) when the
+    // pty cannot be made; true at once when already serving.
+    bool Start(std::string* error = nullptr);
+    // Stops serving and closes the pty; the tool then sees hang-up. The
+    // memories and the trace are kept, and Start serves them again on a new
+    // pty.
+    void Stop();
+    bool IsServing() const;
+
+    // Path of the slave side, such as /dev/pts/7; empty while not serving.
+    std::string SlavePath() const;
+
+    // Takes effect with the next request (the rate with the next byte); the
+    // counters of dropEveryNth and corruptEveryNth start again at 0.
+    void SetFaults(const SimFaults& faults);
+    SimFaults GetFaults() const;
+
+    uint8_t Eeprom(uint8_t address) const;
+    void SetEeprom(uint8_t address, uint8_t value);
+    uint16_t Flash(uint16_t address) const;
+    void SetFlash(uint16_t address, uint16_t value);
+    // RAM as the tool saw it last; the live cells move on when the tool
+    // reads RAM, and a value set in one of them while moving is overwritten
+    // then.
+    uint8_t Ram(uint8_t address) const;
+    void SetRam(uint8_t address, uint8_t value);
+
+    // Freezes or unfreezes the live RAM values (throttle, temperature,
+    // battery voltage, output current, error flags). They move only while
+    // this is on and the controller program runs (RAM mode byte 0).
+    void SetLiveValuesMoving(bool moving);
+
+    // Puts bytes on the line towards the tool, after whatever is queued,
+    // paced like replies; traced as Raw once sent. Ignored while not serving.
+    void SendRaw(const std::vector<uint8_t>& bytes);
+
+    std::vector<TraceEntry> Trace() const;
+    // Forgets the trace and sets RequestCount and ReplyCount to 0.
+    void ClearTrace();
+    // Requests received (well formed or not) and replies sent since the
+    // start or the last ClearTrace.
+    std::size_t RequestCount() const;
+    std::size_t ReplyCount() const;
+
+    // Called on the line thread with every trace entry as it is made. It
+    // must not call SetTraceListener, Start, Stop, SetFaults, SendRaw,
+    // SlavePath or IsServing (Stop waits for the line thread).
+    void SetTraceListener(std::function<void(const TraceEntry&)> listener);
+
+    // The three memories as a JSON file (see ImageFile). A file that cannot
+    // be read or does not hold valid images changes nothing.
+    bool SaveImages(const std::string& path, std::string* error = nullptr) const;
+    bool LoadImages(const std::string& path, std::string* error = nullptr);
+
+private:
+    // The controller's part in one request, on the line thread: true when a
+    // reply goes back, with the noise before it and the pause before both.
+    bool Respond(const Packet& request, uint64_t arrivedMicros, Packet* reply,
+                 std::vector<uint8_t>* noise, unsigned* latencyMs);
+    std::vector<uint8_t> MakeNoise(unsigned count);
+
+    SimTrace m_trace;
+
+    mutable std::mutex m_mutex; //!< guards m_core, m_faults, m_replies, m_noise, m_deafUntil
+    ControllerCore m_core;
+    SimFaults m_faults;
+    uint64_t m_replies = 0;   // replies made since the faults were set
+    uint32_t m_noise = 1;     // generator of noise bytes
+    uint64_t m_deafUntil = 0; // micros; the controller is rebooting until then
+
+    mutable std::mutex m_lifeMutex; //!< guards m_pty, m_server; taken before m_mutex
+    Pty m_pty;
+    std::unique_ptr<LineServer> m_server;
+};
+
+} // namespace sim

@@ -1,0 +1,537 @@
+// The controller data model through the real link, over a pseudo-terminal,
+// against the simulated controller: the throttle table and sensor type, the
+// Control Panel's cells, and the error history export to real files.
+#include "link/link.h"
+#include "link/packet.h"
+#include "model/builtincurves.h"
+#include "model/curvelist.h"
+#include "model/eepromcells.h"
+#include "model/errorlogexport.h"
+#include "model/modeltable.h"
+#include "model/parametertable.h"
+#include "model/sensortype.h"
+#include "model/throttlesensor.h"
+#include "model/throttletable.h"
+#include "sim/simcontroller.h"
+#include "tests/support/memorylog.h"
+#include "tests/support/scratchdir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+using Names = std::set<std::string>;
+
+namespace {
+
+// Records the progress points it is given, and asks to stop at one of
+// them; a test can also make something happen to the controller there.
+class RecordingSink : public ProgressSink {
+public:
+    explicit RecordingSink(int stopAt = -1, std::function<void(int)> atStep = {})
+        : m_stopAt(stopAt), m_atStep(std::move(atStep))
+    {
+    }
+
+    bool Step(int entry) override
+    {
+        m_entries.push_back(entry);
+        if (m_atStep)
+            m_atStep(entry);
+        return entry != m_stopAt;
+    }
+
+    const std::vector<int>& Entries() const { return m_entries; }
+
+private:
+    int m_stopAt;
+    std::function<void(int)> m_atStep;
+    std::vector<int> m_entries;
+};
+
+std::vector<int> PointsUpTo(int last)
+{
+    std::vector<int> points;
+    for (int i = 0; i <= last; i += 16)
+        points.push_back(i);
+    return points;
+}
+
+class ModelSimTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(sim.Start(&error)) << error;
+        sim.SetLiveValuesMoving(false);
+        link.Port().SetPortName(sim.SlavePath());
+        ASSERT_TRUE(link.Port().Open());
+        ASSERT_TRUE(link.StartReader());
+        link.SetRetryDelay(20);
+        link.SetWriteDelay(0);
+        link.SetResetDelay(0);
+        ASSERT_TRUE(dir.Ok());
+    }
+
+    void SetFaults(const std::function<void(sim::SimFaults&)>& change)
+    {
+        sim::SimFaults faults = sim.GetFaults();
+        change(faults);
+        sim.SetFaults(faults);
+    }
+
+    // The tests that expect a failure wait as little as the link allows.
+    void FailFast()
+    {
+        link.SetRetryDelay(5);
+        SetFaults([](sim::SimFaults& f) { f.silent = true; });
+    }
+
+    void SetTableAddress(uint16_t address)
+    {
+        sim.SetEeprom(eeprom::kThrottleTableLow, static_cast<uint8_t>(address & 0xFF));
+        sim.SetEeprom(eeprom::kThrottleTableHigh, static_cast<uint8_t>(address >> 8));
+    }
+
+    void PutTable(uint16_t address, const ThrottleCurve::Table& values, uint8_t high = 0x34)
+    {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            sim.SetFlash(static_cast<uint16_t>(address + i),
+                         static_cast<uint16_t>(high << 8 | values[i]));
+    }
+
+    ThrottleCurve::Table FlashValues(uint16_t address) const
+    {
+        ThrottleCurve::Table values{};
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = static_cast<uint8_t>(sim.Flash(static_cast<uint16_t>(address + i)));
+        return values;
+    }
+
+    // The address of every request with this op, in the order received.
+    std::vector<int> RequestedAddresses(uint8_t op) const
+    {
+        std::vector<int> addresses;
+        for (const auto& e : sim.Trace())
+            if (e.kind == sim::TraceEntry::Kind::Request && e.bytes.size() == 7 && e.bytes[1] == op)
+                addresses.push_back(op <= OP_WRITEFLASH ? e.bytes[2] | e.bytes[3] << 8
+                                                        : e.bytes[2]);
+        return addresses;
+    }
+
+    void SetRing(const std::vector<uint8_t>& values)
+    {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            sim.SetEeprom(static_cast<uint8_t>(eeprom::kErrorRingFirst + i), values[i]);
+    }
+
+    sim::SimController sim;
+    MemoryLog log{3};
+    CLink link{log};
+    CurveList curves;
+    ThrottleTable table{link};
+    ScratchDir dir;
+};
+
+// --- The throttle table ----------------------------------------------------
+
+TEST_F(ModelSimTest, TheFactoryTableIsLinear)
+{
+    EXPECT_TRUE(table.Read(curves));
+    EXPECT_EQ(&curves.Recognise(), &curves.Linear());
+    EXPECT_EQ(curves.Custom().Values(), kLinearTable);
+}
+
+TEST_F(ModelSimTest, EveryBuiltInCurveIsRecognisedFromTheControllersFlash)
+{
+    SetTableAddress(0x2000);
+    for (std::size_t i = 1; i < CurveList::kCount; ++i) {
+        const ThrottleCurve& curve = curves.At(i);
+        PutTable(0x2000, curve.Values());
+        EXPECT_TRUE(table.Read(curves));
+        EXPECT_EQ(&curves.Recognise(), &curve) << curve.Name();
+    }
+}
+
+TEST_F(ModelSimTest, ATableOneEntryOffIsCustomHoldingWhatWasRead)
+{
+    for (const std::size_t entry : {0u, 100u, 255u}) {
+        ThrottleCurve::Table values = kSCurveTable;
+        values[entry] = static_cast<uint8_t>(values[entry] + 1);
+        PutTable(0x1000, values);
+        EXPECT_TRUE(table.Read(curves));
+        EXPECT_EQ(&curves.Recognise(), &curves.Custom()) << entry;
+        EXPECT_EQ(curves.Custom().Values(), values);
+    }
+}
+
+TEST_F(ModelSimTest, AReadReadsTheAddressThenEveryEntryAndReportsEverySixteenth)
+{
+    RecordingSink sink;
+    EXPECT_TRUE(table.Read(curves, &sink));
+    EXPECT_EQ(sink.Entries(), PointsUpTo(240));
+    EXPECT_EQ(RequestedAddresses(OP_READEEPROM),
+              (std::vector<int>{eeprom::kThrottleTableLow, eeprom::kThrottleTableHigh}));
+    std::vector<int> expected;
+    for (int i = 0; i < 256; ++i)
+        expected.push_back(0x1000 + i);
+    EXPECT_EQ(RequestedAddresses(OP_READFLASH), expected);
+}
+
+TEST_F(ModelSimTest, ACancelledReadIsCustomWithZerosAfterTheCancelPoint)
+{
+    for (const int stopAt : {0, 16, 240}) {
+        sim.ClearTrace();
+        curves.CustomValues().fill(0xEE);
+        RecordingSink sink(stopAt);
+        EXPECT_FALSE(table.Read(curves, &sink));
+        EXPECT_EQ(sink.Entries(), PointsUpTo(stopAt));
+        EXPECT_EQ(&curves.Recognise(), &curves.Custom()) << stopAt;
+        ThrottleCurve::Table expected{};
+        for (int i = 0; i <= stopAt; ++i)
+            expected[static_cast<std::size_t>(i)] = kLinearTable[static_cast<std::size_t>(i)];
+        EXPECT_EQ(curves.Custom().Values(), expected) << stopAt;
+        EXPECT_EQ(RequestedAddresses(OP_READFLASH).size(), static_cast<std::size_t>(stopAt + 1));
+    }
+}
+
+TEST_F(ModelSimTest, TheTableWrapsAroundTheEndOfFlash)
+{
+    SetTableAddress(0xFFF0);
+    PutTable(0xFFF0, kInductiveTable);
+    EXPECT_TRUE(table.Read(curves));
+    EXPECT_EQ(&curves.Recognise(), &curves.Inductive());
+    const std::vector<int> addresses = RequestedAddresses(OP_READFLASH);
+    ASSERT_EQ(addresses.size(), 256u);
+    EXPECT_EQ(addresses[0], 0xFFF0);
+    EXPECT_EQ(addresses[15], 0xFFFF);
+    EXPECT_EQ(addresses[16], 0x0000);
+    EXPECT_EQ(addresses[255], 0x00EF);
+
+    sim.ClearTrace();
+    EXPECT_TRUE(table.Write(curves.Linear()));
+    EXPECT_EQ(sim.Flash(0xFFF0), 0x3400);
+    EXPECT_EQ(sim.Flash(0xFFFF), 0x3400 + kLinearTable[15]);
+    EXPECT_EQ(sim.Flash(0x0000), 0x3400 + kLinearTable[16]);
+    EXPECT_EQ(sim.Flash(0x00EF), 0x34FF);
+    EXPECT_EQ(sim.Flash(0x00F0), 0x3FFF); // erased, beyond the table
+}
+
+TEST_F(ModelSimTest, AChangedAddressIsUsedAtOnce)
+{
+    EXPECT_TRUE(table.Read(curves));
+    EXPECT_EQ(&curves.Recognise(), &curves.Linear());
+
+    SetTableAddress(0x2345);
+    PutTable(0x2345, kSCurveTable);
+    EXPECT_TRUE(table.Read(curves));
+    EXPECT_EQ(&curves.Recognise(), &curves.SCurve());
+
+    EXPECT_TRUE(table.Write(curves.Progressive()));
+    EXPECT_EQ(FlashValues(0x2345), kProgressiveTable);
+    EXPECT_EQ(FlashValues(0x1000), kLinearTable);
+
+    SetTableAddress(0x1000);
+    EXPECT_TRUE(table.Read(curves));
+    EXPECT_EQ(&curves.Recognise(), &curves.Linear());
+
+    // Both cells of the address were read for each of the four operations.
+    const std::vector<int> reads = RequestedAddresses(OP_READEEPROM);
+    EXPECT_EQ(reads, (std::vector<int>{0, 1, 0, 1, 0, 1, 0, 1}));
+}
+
+TEST_F(ModelSimTest, AnyHighByteIsReadByItsLowByteAlone)
+{
+    for (const uint8_t high : {0x00, 0x12, 0x3F, 0xFF}) {
+        PutTable(0x1000, kProgressiveTable, high);
+        EXPECT_TRUE(table.Read(curves));
+        EXPECT_EQ(&curves.Recognise(), &curves.Progressive()) << int{high};
+    }
+}
+
+TEST_F(ModelSimTest, WritingLinearPutsItsWordsInFlashAndReadsBackAsLinear)
+{
+    PutTable(0x1000, kInductiveTable, 0x00);
+    RecordingSink sink;
+    EXPECT_TRUE(table.Write(curves.Linear(), &sink));
+    EXPECT_EQ(sink.Entries(), PointsUpTo(240));
+    for (std::size_t i = 0; i < 256; ++i)
+        ASSERT_EQ(sim.Flash(static_cast<uint16_t>(0x1000 + i)), 0x3400 + kLinearTable[i]) << i;
+    EXPECT_EQ(sim.Flash(0x1000), 0x3400);
+    EXPECT_EQ(sim.Flash(0x1000 + 254), 0x34FF);
+    EXPECT_EQ(sim.Flash(0x1000 + 255), 0x34FF);
+    EXPECT_EQ(RequestedAddresses(OP_WRITEFLASH).size(), 256u);
+
+    EXPECT_TRUE(table.Read(curves));
+    EXPECT_EQ(&curves.Recognise(), &curves.Linear());
+}
+
+TEST_F(ModelSimTest, ACancelledWriteLeavesTheRestOfTheTableAsItWas)
+{
+    PutTable(0x1000, kInductiveTable);
+    RecordingSink sink(16);
+    EXPECT_FALSE(table.Write(curves.SCurve(), &sink));
+    EXPECT_EQ(sink.Entries(), PointsUpTo(16));
+    ThrottleCurve::Table expected = kInductiveTable;
+    for (std::size_t i = 0; i <= 16; ++i)
+        expected[i] = kSCurveTable[i];
+    EXPECT_EQ(FlashValues(0x1000), expected);
+    EXPECT_EQ(RequestedAddresses(OP_WRITEFLASH).size(), 17u);
+
+    EXPECT_TRUE(table.Read(curves));
+    EXPECT_EQ(&curves.Recognise(), &curves.Custom());
+}
+
+TEST_F(ModelSimTest, AReadThatFailsKeepsWhatWasReadAndZerosAfter)
+{
+    RecordingSink sink(-1, [this](int entry) {
+        if (entry == 32)
+            FailFast();
+    });
+    EXPECT_THROW(table.Read(curves, &sink), CZelException);
+    ThrottleCurve::Table expected{};
+    for (std::size_t i = 0; i <= 32; ++i)
+        expected[i] = kLinearTable[i];
+    EXPECT_EQ(curves.Custom().Values(), expected);
+    EXPECT_EQ(sink.Entries(), PointsUpTo(32));
+}
+
+TEST_F(ModelSimTest, AWriteThatFailsLeavesTheEntriesFromTheFailingOneAsTheyWere)
+{
+    link.SetRetryDelay(5);
+    PutTable(0x1000, kInductiveTable);
+    RecordingSink sink(-1, [this](int entry) {
+        if (entry == 16)
+            SetFaults([](sim::SimFaults& f) { f.writesDoNotStick = true; });
+    });
+    EXPECT_THROW(table.Write(curves.Progressive(), &sink), CZelException);
+    ThrottleCurve::Table expected = kInductiveTable;
+    for (std::size_t i = 0; i <= 16; ++i)
+        expected[i] = kProgressiveTable[i];
+    EXPECT_EQ(FlashValues(0x1000), expected);
+}
+
+// --- The sensor type -------------------------------------------------------
+
+TEST_F(ModelSimTest, TheSensorTypeIsReadAndWrittenInItsCell)
+{
+    ThrottleSensor sensor(link);
+    for (const uint8_t code : {255, 0, 1, 2, 204, 7}) {
+        sim.SetEeprom(eeprom::kSensorType, code);
+        EXPECT_EQ(sensor.ReadType(), code);
+    }
+    EXPECT_EQ(SensorTypeName(sensor.ReadType()), nullptr);
+
+    sensor.WriteType(kSensorNone);
+    EXPECT_EQ(sim.Eeprom(eeprom::kSensorType), kSensorNone);
+    sensor.WriteType(kSensorInductive);
+    EXPECT_EQ(sim.Eeprom(eeprom::kSensorType), kSensorInductive);
+    EXPECT_EQ(RequestedAddresses(OP_WRITEEEPROM),
+              (std::vector<int>{eeprom::kSensorType, eeprom::kSensorType}));
+}
+
+TEST_F(ModelSimTest, OnlyBitZeroOfTheOptionByteLetsTheSensorTypeChange)
+{
+    ThrottleSensor sensor(link);
+    for (const auto& [options, mayChange] : std::vector<std::pair<uint8_t, bool>>{
+             {0x01, true}, {0xFF, true}, {0x00, false}, {0xFE, false}}) {
+        sim.SetEeprom(eeprom::kOptions, options);
+        EXPECT_EQ(sensor.ReadTypeMayChange(), mayChange) << int{options};
+    }
+}
+
+TEST_F(ModelSimTest, AFailedSensorReadThrows)
+{
+    FailFast();
+    ThrottleSensor sensor(link);
+    EXPECT_THROW(sensor.ReadType(), CZelException);
+}
+
+// --- The Control Panel's cells -----------------------------------------------
+
+TEST_F(ModelSimTest, TheFactoryControllersParametersShowAsOnItsControlPanel)
+{
+    uint8_t code = 0xAA;
+    link.GetEeprom(eeprom::kModelCode, code);
+    const ModelInfo& row = LookupModel(code);
+    EXPECT_EQ(row.Name(), "ZL-100");
+
+    std::vector<std::string> labels;
+    for (const Parameter& p : Parameters()) {
+        uint8_t low = 0;
+        uint8_t high = 0;
+        link.GetEeprom(p.Cell(), low);
+        if (p.IsThreshold())
+            link.GetEeprom(p.HighCell(), high);
+        const auto stored = static_cast<uint16_t>(high << 8 | low);
+        labels.push_back(p.LabelText(p.Clamp(p.Position(stored, row), row), row));
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"80", "17.0", "50.0", "3", "7", "60"}));
+}
+
+TEST_F(ModelSimTest, WritingPositionTenOfTheUnderVoltageStores166InTwoCells)
+{
+    const Parameter& under = GetParameter(ParameterId::UnderVoltage);
+    const uint16_t stored = under.Stored(10, LookupModel(0));
+    sim.SetEeprom(under.HighCell(), 0x55);
+    link.SetEeprom(under.Cell(), static_cast<uint8_t>(stored & 0xFF));
+    link.SetEeprom(under.HighCell(), static_cast<uint8_t>(stored >> 8));
+    EXPECT_EQ(sim.Eeprom(7), 0xA6);
+    EXPECT_EQ(sim.Eeprom(8), 0x00);
+}
+
+// --- The error history export ----------------------------------------------
+
+struct ExportCase {
+    const char* what;
+    uint8_t position;
+    bool distinctRing; // each ring cell holds its own address, else all zero
+    ExportOutcome outcome;
+    const char* text;
+};
+
+void PrintTo(const ExportCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class ErrorExportCases : public ModelSimTest, public testing::WithParamInterface<ExportCase> {};
+
+TEST_P(ErrorExportCases, WriteTheRingFromItsPositionDownward)
+{
+    const ExportCase& c = GetParam();
+    std::vector<uint8_t> ring(32, 0);
+    if (c.distinctRing)
+        for (std::size_t i = 0; i < ring.size(); ++i)
+            ring[i] = static_cast<uint8_t>(eeprom::kErrorRingFirst + i);
+    SetRing(ring);
+    sim.SetEeprom(eeprom::kErrorRingPosition, c.position);
+    const std::string path = dir.File("errors.txt");
+    ScratchDir::Write(path, "an older export that is to be replaced");
+
+    EXPECT_EQ(ExportErrorLog(link, path), c.outcome);
+    EXPECT_EQ(ScratchDir::Read(path), c.text);
+    EXPECT_EQ(dir.Entries(), Names{"errors.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, ErrorExportCases,
+    testing::Values(ExportCase{"From124", 124, true, ExportOutcome::Written,
+                               "7C,7B,7A,79,78,77,76,75,74,73,72,71,70,6F,6E,6D,"
+                               "6C,6B,6A,69,68,67,66,65,64,63,62,61,60,5F,5E,5D"},
+                    ExportCase{"From93", 93, true, ExportOutcome::Written,
+                               "5D,7C,7B,7A,79,78,77,76,75,74,73,72,71,70,6F,6E,"
+                               "6D,6C,6B,6A,69,68,67,66,65,64,63,62,61,60,5F,5E"},
+                    ExportCase{"AllZero", 110, false, ExportOutcome::Written,
+                               "00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,"
+                               "00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00"},
+                    ExportCase{"Erased125", 125, true, ExportOutcome::LeftEmpty, ""},
+                    ExportCase{"Zero", 0, true, ExportOutcome::LeftEmpty, ""},
+                    ExportCase{"Below93", 92, true, ExportOutcome::LeftEmpty, ""},
+                    ExportCase{"Erased255", 255, true, ExportOutcome::LeftEmpty, ""}),
+    [](const testing::TestParamInfo<ExportCase>& test) { return std::string(test.param.what); });
+
+TEST_F(ModelSimTest, TheFactoryHistoryIsExportedNewestFirst)
+{
+    const std::string path = dir.File("new.txt");
+    EXPECT_EQ(ExportErrorLog(link, path), ExportOutcome::Written);
+    const std::string text = ScratchDir::Read(path);
+    EXPECT_EQ(text, "10,01,08,02,02,00,00,00,00,00,00,00,00,00,00,00,"
+                    "00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00");
+    EXPECT_EQ(text.size(), 95u);
+}
+
+TEST_F(ModelSimTest, TheExportReadsThePositionThenTheRingInOrder)
+{
+    sim.SetEeprom(eeprom::kErrorRingPosition, 100);
+    EXPECT_EQ(ExportErrorLog(link, dir.File("e.txt")), ExportOutcome::Written);
+    std::vector<int> expected{125};
+    for (int a = 100; a >= 93; --a)
+        expected.push_back(a);
+    for (int a = 124; a >= 101; --a)
+        expected.push_back(a);
+    EXPECT_EQ(RequestedAddresses(OP_READEEPROM), expected);
+}
+
+TEST_F(ModelSimTest, AnOutOfRangePositionReadsNothingMore)
+{
+    sim.SetEeprom(eeprom::kErrorRingPosition, 125);
+    EXPECT_EQ(ExportErrorLog(link, dir.File("e.txt")), ExportOutcome::LeftEmpty);
+    EXPECT_EQ(RequestedAddresses(OP_READEEPROM), std::vector<int>{125});
+    EXPECT_TRUE(ScratchDir::Read(dir.File("e.txt")).empty());
+}
+
+TEST_F(ModelSimTest, ASilentControllerLeavesTheFormerExportByteForByte)
+{
+    const std::string path = dir.File("errors.txt");
+    const std::string before = "10,01,08\r\n\0trailing"s;
+    ScratchDir::Write(path, before);
+    FailFast();
+    EXPECT_THROW(ExportErrorLog(link, path), CZelException);
+    EXPECT_EQ(ScratchDir::Read(path), before);
+    EXPECT_EQ(dir.Entries(), Names{"errors.txt"});
+}
+
+TEST_F(ModelSimTest, AControllerThatStopsAnsweringMidwayLeavesTheFormerExport)
+{
+    const std::string path = dir.File("errors.txt");
+    ScratchDir::Write(path, "previous");
+    // One attempt only, so the tenth reply, which the controller never
+    // sends, ends the export at the ninth ring cell.
+    link.SetRetries(1);
+    link.SetRetryDelay(5);
+    SetFaults([](sim::SimFaults& f) { f.dropEveryNth = 10; });
+    EXPECT_THROW(ExportErrorLog(link, path), CZelException);
+    EXPECT_EQ(sim.RequestCount(), 10u);
+    EXPECT_EQ(ScratchDir::Read(path), "previous");
+    EXPECT_EQ(dir.Entries(), Names{"errors.txt"});
+}
+
+TEST_F(ModelSimTest, ANewFileStaysEmptyWhenTheControllerIsSilent)
+{
+    const std::string path = dir.File("errors.txt");
+    FailFast();
+    EXPECT_THROW(ExportErrorLog(link, path), CZelException);
+    EXPECT_EQ(dir.Entries(), Names{"errors.txt"});
+    EXPECT_EQ(ScratchDir::Read(path), "");
+}
+
+TEST_F(ModelSimTest, AFileThatCannotBeCreatedIsReportedBeforeTheControllerIsRead)
+{
+    std::string reason;
+    EXPECT_EQ(ExportErrorLog(link, dir.File("no-such-folder/errors.txt"), &reason),
+              ExportOutcome::CannotCreate);
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(ExportErrorLog(link, dir.Path(), &reason), ExportOutcome::CannotCreate);
+    EXPECT_EQ(sim.RequestCount(), 0u);
+    EXPECT_EQ(dir.Entries(), Names{});
+}
+
+TEST_F(ModelSimTest, AFileThatCannotBeReplacedAfterTheReadIsReportedAsSuch)
+{
+    const std::string path = dir.File("errors.txt");
+    ScratchDir::Write(path, "previous");
+    // While the controller is being read, a folder takes the file's name.
+    std::atomic<bool> replaced{false};
+    sim.SetTraceListener([path, &replaced](const sim::TraceEntry&) {
+        if (replaced.exchange(true))
+            return;
+        std::filesystem::remove(path);
+        std::filesystem::create_directory(path);
+    });
+    std::string reason;
+    EXPECT_EQ(ExportErrorLog(link, path, &reason), ExportOutcome::CannotWrite);
+    sim.SetTraceListener({});
+    EXPECT_FALSE(reason.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(dir.Entries(), Names{"errors.txt"});
+}
+
+} // namespace

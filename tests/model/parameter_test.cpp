@@ -1,0 +1,132 @@
+// The Control Panel's six parameters as a table: cells, ranges, defaults,
+// and what each shows for a stored value.
+#include "model/eepromcells.h"
+#include "model/modeltable.h"
+#include "model/parametertable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Descriptor {
+    ParameterId id;
+    const char* label;
+    uint8_t cell;
+    bool threshold;
+    const char* format;
+    const char* unit;
+    int maximum40_60;
+    int maximum16_30;
+    int default40_90;
+};
+
+const Descriptor kDescriptors[] = {
+    {ParameterId::MaxOutputCurrent, "Maximum Output Current", 4, false, "%d", "%", 100, 100, 100},
+    {ParameterId::UnderVoltage, "Under Voltage", 7, true, "%.1f", "Volts", 234, 73, 0},
+    {ParameterId::OverVoltage, "Over Voltage", 16, true, "%.1f", "Volts", 292, 146, 585},
+    {ParameterId::ThrottleUpRate, "Throttle Up Rate", 9, false, "%d", "", 15, 15, 5},
+    {ParameterId::ThrottleDownRate, "Throttle Down Rate", 10, false, "%d", "", 15, 15, 10},
+    {ParameterId::BrakeCurrent, "Brake Current", 11, false, "%d", "%", 100, 100, 100},
+};
+
+} // namespace
+
+TEST(Parameters, DescribeTheSixSlidersInPageOrder)
+{
+    const auto& parameters = Parameters();
+    ASSERT_EQ(parameters.size(), std::size(kDescriptors));
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        const Parameter& p = parameters[i];
+        const Descriptor& d = kDescriptors[i];
+        SCOPED_TRACE(d.label);
+        EXPECT_EQ(p.Id(), d.id);
+        EXPECT_EQ(&GetParameter(d.id), &p);
+        EXPECT_STREQ(p.Label(), d.label);
+        EXPECT_EQ(p.Cell(), d.cell);
+        EXPECT_EQ(p.IsThreshold(), d.threshold);
+        EXPECT_STREQ(p.Format(), d.format);
+        EXPECT_STREQ(p.Unit(), d.unit);
+        EXPECT_EQ(p.Maximum(LookupModel(0)), d.maximum40_60);
+        EXPECT_EQ(p.Maximum(LookupModel(8)), d.maximum16_30);
+        EXPECT_EQ(p.DefaultPosition(LookupModel(3)), d.default40_90);
+    }
+}
+
+TEST(Parameters, ThresholdsUseTwoNeighbouringCellsFromTheCellMap)
+{
+    const Parameter& under = GetParameter(ParameterId::UnderVoltage);
+    const Parameter& over = GetParameter(ParameterId::OverVoltage);
+    EXPECT_EQ(under.Cell(), eeprom::kUnderVoltageLow);
+    EXPECT_EQ(under.HighCell(), eeprom::kUnderVoltageHigh);
+    EXPECT_EQ(under.GetThreshold(), Threshold::Under);
+    EXPECT_EQ(over.Cell(), eeprom::kOverVoltageLow);
+    EXPECT_EQ(over.HighCell(), eeprom::kOverVoltageHigh);
+    EXPECT_EQ(over.GetThreshold(), Threshold::Over);
+}
+
+// A ZL-100 holding 80, 166, 487, 3, 7, 60: the positions and labels the
+// Control Panel shows for it.
+TEST(Parameters, StoredValuesOfA40_60ControllerShowAsThePageShowsThem)
+{
+    const ModelInfo& row = LookupModel(0);
+    struct Case {
+        ParameterId id;
+        uint16_t stored;
+        uint16_t position;
+        const char* label;
+    };
+    for (const Case& c : {Case{ParameterId::MaxOutputCurrent, 80, 80, "80"},
+                          Case{ParameterId::UnderVoltage, 166, 10, "17.0"},
+                          Case{ParameterId::OverVoltage, 487, 195, "50.0"},
+                          Case{ParameterId::ThrottleUpRate, 3, 3, "3"},
+                          Case{ParameterId::ThrottleDownRate, 7, 7, "7"},
+                          Case{ParameterId::BrakeCurrent, 60, 60, "60"}}) {
+        const Parameter& p = GetParameter(c.id);
+        SCOPED_TRACE(p.Label());
+        EXPECT_EQ(p.Position(c.stored, row), c.position);
+        EXPECT_EQ(p.Stored(c.position, row), c.stored);
+        EXPECT_EQ(p.LabelText(c.position, row), c.label);
+    }
+}
+
+TEST(Parameters, DefaultsPutOverVoltageAtTheModelsMaximumAndUnderVoltageAtItsMinimum)
+{
+    const Parameter& under = GetParameter(ParameterId::UnderVoltage);
+    const Parameter& over = GetParameter(ParameterId::OverVoltage);
+    const ModelInfo& row = LookupModel(3);
+    EXPECT_EQ(over.LabelText(static_cast<uint16_t>(over.DefaultPosition(row)), row), "90.0");
+    EXPECT_EQ(under.LabelText(static_cast<uint16_t>(under.DefaultPosition(row)), row), "16.0");
+    EXPECT_EQ(over.DefaultPosition(LookupModel(8)), 146);
+}
+
+TEST(Parameters, ABytePositionIsStoredAsItsLowByte)
+{
+    const Parameter& current = GetParameter(ParameterId::MaxOutputCurrent);
+    const ModelInfo& row = LookupModel(0);
+    EXPECT_EQ(current.Stored(100, row), 100);
+    EXPECT_EQ(current.Stored(0x12C, row), 0x2C);
+}
+
+TEST(Parameters, ClampBringsAPositionAboveTheRangeToTheMaximum)
+{
+    const ModelInfo& row = LookupModel(0);
+    const Parameter& down = GetParameter(ParameterId::ThrottleDownRate);
+    EXPECT_EQ(down.Clamp(down.Position(20, row), row), 15);
+    EXPECT_EQ(down.Clamp(15, row), 15);
+    EXPECT_EQ(down.Clamp(4, row), 4);
+    const Parameter& under = GetParameter(ParameterId::UnderVoltage);
+    EXPECT_EQ(under.Clamp(under.Position(1000, row), row), 234);
+    // Below the minimum is the minimum, not the maximum.
+    EXPECT_EQ(under.Clamp(under.Position(100, row), row), 0);
+    EXPECT_EQ(under.LabelText(under.Clamp(under.Position(100, row), row), row), "16.0");
+}
+
+TEST(Parameters, A16_30ControllerShowsItsOwnMinimum)
+{
+    const ModelInfo& row = LookupModel(8);
+    const Parameter& under = GetParameter(ParameterId::UnderVoltage);
+    EXPECT_EQ(under.LabelText(under.Position(83, row), row), "8.5");
+    EXPECT_EQ(under.LabelText(73, row), "16.0");
+}
