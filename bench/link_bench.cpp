@@ -80,9 +80,10 @@ BENCHMARK(BM_FlashTableAt9600)->Unit(benchmark::kSecond)->Iterations(1)->Repetit
 void BM_FilteredLogCall(benchmark::State& state)
 {
     CLogFile log(3, true);
-    int i = 0;
+    int attempt = 0;
     for (auto _ : state) {
-        log.Log(4, "Write %d timed out %d", ++i, i);
+        ++attempt;
+        log.Log(4, "Write %d timed out %d", attempt, 3);
         benchmark::ClobberMemory();
     }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <cstdarg>
 #include <mutex>
 
 // The leveled log that the link and the upgrade write to. A message is
@@ -26,14 +25,17 @@ public:
 
     // A filtered-out message costs one comparison: it is neither formatted
     // nor locked. Composed text must be passed as Log(level, "%s", text).
-    void Log(int level, const char* format, ...) __attribute__((format(printf, 3, 4)))
+    //
+    // A function with a variable argument list is never inlined, and its
+    // call alone would cost more than the comparison; so the check is
+    // inlined and the arguments are forwarded to the formatting call as a
+    // pack.
+    __attribute__((always_inline, format(printf, 3, 4))) inline void Log(int level,
+                                                                         const char* format, ...)
     {
         if (level > GetLevel())
             return;
-        va_list args;
-        va_start(args, format);
-        LogV(level, format, args);
-        va_end(args);
+        Format(level, format, __builtin_va_arg_pack());
     }
 
 protected:
@@ -43,7 +45,7 @@ protected:
     std::mutex m_lock; //!< serialises the derived class's file access
 
 private:
-    void LogV(int level, const char* format, va_list args);
+    void Format(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     std::atomic<int> m_level;
 };
