@@ -14,8 +14,6 @@ void Sleep(int ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-enum class Wake { Reply, Shutdown, Timeout, Failed };
-
 } // namespace
 
 CLink::CLink(CLog& log) : m_log(log)
@@ -81,19 +79,22 @@ bool CLink::SetFlash(uint16_t address, uint16_t value)
     return WriteTransaction(p) == 1;
 }
 
-namespace {
-
-Wake WaitForReply(platform::AutoResetEvent& reply, platform::AutoResetEvent& shutdown, int ms)
+CLink::Wake CLink::AwaitReply(int attempt, int wait, Packet& reply)
 {
-    const platform::WaitResult r = platform::WaitAny({&reply, &shutdown}, {}, ms);
+    const platform::WaitResult r =
+        platform::WaitAny({&m_replyEvent, &m_shutdown}, {}, m_retryDelay.load());
     switch (r.status) {
-    case platform::WaitStatus::Event: return r.index == 0 ? Wake::Reply : Wake::Shutdown;
-    case platform::WaitStatus::Timeout: return Wake::Timeout;
-    default: return Wake::Failed;
+    case platform::WaitStatus::Event:
+        if (r.index != 0)
+            return Wake::End; // shutdown
+        reply = TakeReply();
+        return Wake::Reply;
+    case platform::WaitStatus::Timeout:
+        m_log.Log(2, "Write %d timed out %d", attempt, wait);
+        return Wake::TimedOut;
+    default: m_log.Log(2, "WaitForSingleObject failed"); return Wake::End;
     }
 }
-
-} // namespace
 
 void CLink::Fail(int op)
 {
@@ -120,23 +121,17 @@ int CLink::ReadTransaction(Packet& request)
         for (int attempt = 1; attempt <= retries && !done; ++attempt) {
             m_port.Write(request.data(), kPacketSize);
             for (int wait = 1; wait <= retries && !done; ++wait) {
-                switch (WaitForReply(m_replyEvent, m_shutdown, m_retryDelay.load())) {
-                case Wake::Reply: {
-                    const Packet reply = TakeReply();
-                    if (MatchesRead(reply, request)) {
-                        request[3] = reply[3];
-                        request[4] = reply[4];
-                        request[5] = reply[5];
-                        success = done = true;
-                    }
-                    break;
-                }
-                case Wake::Shutdown: done = true; break;
-                case Wake::Timeout: m_log.Log(2, "Write %d timed out %d", attempt, wait); break;
-                case Wake::Failed:
-                    m_log.Log(2, "WaitForSingleObject failed");
+                Packet reply;
+                const Wake wake = AwaitReply(attempt, wait, reply);
+                if (wake == Wake::End) {
                     done = true;
-                    break;
+                } else if (wake == Wake::Reply && MatchesRead(reply, request)) {
+                    // Mismatches (stale replies, other cells) use up the
+                    // wait without a line.
+                    request[3] = reply[3];
+                    request[4] = reply[4];
+                    request[5] = reply[5];
+                    success = done = true;
                 }
             }
         }
@@ -170,9 +165,11 @@ int CLink::WriteTransaction(Packet& request)
             m_gate.store(1);
             m_port.Write(request.data(), kPacketSize);
             for (int wait = 1; wait <= retries && !done; ++wait) {
-                switch (WaitForReply(m_replyEvent, m_shutdown, m_retryDelay.load())) {
-                case Wake::Reply: {
-                    const Packet reply = TakeReply();
+                Packet reply;
+                const Wake wake = AwaitReply(attempt, wait, reply);
+                if (wake == Wake::End) {
+                    done = true;
+                } else if (wake == Wake::Reply) {
                     LogPacket("Received:", reply.data(), kPacketSize);
                     if (MatchesReadBack(reply, request)) {
                         std::snprintf(text, sizeof text, "%s verified OK", OpName(request[1]));
@@ -181,14 +178,6 @@ int CLink::WriteTransaction(Packet& request)
                     } else {
                         m_log.Log(2, "Verify %d timed out %d", attempt, wait);
                     }
-                    break;
-                }
-                case Wake::Shutdown: done = true; break;
-                case Wake::Timeout: m_log.Log(2, "Write %d timed out %d", attempt, wait); break;
-                case Wake::Failed:
-                    m_log.Log(2, "WaitForSingleObject failed");
-                    done = true;
-                    break;
                 }
             }
             m_gate.store(0);

@@ -74,6 +74,14 @@ public:
     void LogPacket(const char* caption, const uint8_t* bytes, int count);
 
 private:
+    enum class Wake {
+        Reply,    // a packet passed the receiver check; it is in the reply
+        TimedOut, // logged as "Write %d timed out %d"
+        End,      // shutdown, or the wait itself failed: the transaction is over
+    };
+    // One wait of an attempt for the reply event or the shutdown event.
+    Wake AwaitReply(int attempt, int wait, Packet& reply);
+
     int ReaderThread();
     void OnPacketReceived();
     Packet TakeReply();

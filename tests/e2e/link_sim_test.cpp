@@ -3,7 +3,7 @@
 #include "link/link.h"
 #include "platform/tickcount.h"
 #include "sim/simcontroller.h"
-#include "tests/support/memorylog.h"
+#include "tests/support/simlinkfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,27 +28,8 @@ std::vector<uint8_t> SealedReply(uint8_t op, uint8_t b2, uint8_t b3, uint8_t b4,
     return p;
 }
 
-class LinkTest : public testing::Test {
+class LinkTest : public SimLinkTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(sim.Start());
-        sim.SetLiveValuesMoving(false);
-        link.Port().SetPortName(sim.SlavePath());
-        ASSERT_TRUE(link.Port().Open());
-        ASSERT_TRUE(link.StartReader());
-        link.SetRetryDelay(20);
-        link.SetWriteDelay(0);
-        link.SetResetDelay(0);
-    }
-
-    void SetFaults(void (*change)(sim::SimFaults&))
-    {
-        sim::SimFaults f = sim.GetFaults();
-        change(f);
-        sim.SetFaults(f);
-    }
-
     std::size_t RequestsWithOp(uint8_t op) const
     {
         std::size_t n = 0;
@@ -69,10 +50,6 @@ protected:
 
     // Lets the reader thread take in what is on the line.
     static void Settle() { std::this_thread::sleep_for(100ms); }
-
-    sim::SimController sim;
-    MemoryLog log{5};
-    CLink link{log};
 };
 
 } // namespace

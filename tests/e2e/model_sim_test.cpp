@@ -13,8 +13,8 @@
 #include "model/throttlesensor.h"
 #include "model/throttletable.h"
 #include "sim/simcontroller.h"
-#include "tests/support/memorylog.h"
 #include "tests/support/scratchdir.h"
+#include "tests/support/simlinkfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -64,27 +64,13 @@ std::vector<int> PointsUpTo(int last)
     return points;
 }
 
-class ModelSimTest : public testing::Test {
+class ModelSimTest : public SimLinkTest {
 protected:
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(sim.Start(&error)) << error;
-        sim.SetLiveValuesMoving(false);
-        link.Port().SetPortName(sim.SlavePath());
-        ASSERT_TRUE(link.Port().Open());
-        ASSERT_TRUE(link.StartReader());
-        link.SetRetryDelay(20);
-        link.SetWriteDelay(0);
-        link.SetResetDelay(0);
+        SimLinkTest::SetUp();
+        log.SetLevel(3);
         ASSERT_TRUE(dir.Ok());
-    }
-
-    void SetFaults(const std::function<void(sim::SimFaults&)>& change)
-    {
-        sim::SimFaults faults = sim.GetFaults();
-        change(faults);
-        sim.SetFaults(faults);
     }
 
     // The tests that expect a failure wait as little as the link allows.
@@ -132,9 +118,6 @@ protected:
             sim.SetEeprom(static_cast<uint8_t>(eeprom::kErrorRingFirst + i), values[i]);
     }
 
-    sim::SimController sim;
-    MemoryLog log{3};
-    CLink link{log};
     CurveList curves;
     ThrottleTable table{link};
     ScratchDir dir;
