@@ -61,6 +61,9 @@ bool CSerialPort::Open()
         ::close(fd);
         return false;
     }
+    // The driver's queues have fixed sizes on this platform (the tty layer
+    // holds several kilobytes each way, far more than a packet), so there
+    // are no queue sizes to set.
     m_baudRate.store(9600);
     m_bitsPerByte.store(10);
     m_rxLength = m_rxNext = 0;
