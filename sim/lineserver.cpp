@@ -78,8 +78,10 @@ void LineServer::Run()
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 
     while (!m_stopping.load()) {
-        m_clock.SetBaudRate(m_baudRate.load());
+        // Raw bytes first: a rate set before they were queued must already
+        // hold for them.
         TakeRaw();
+        m_clock.SetBaudRate(m_baudRate.load());
         const uint64_t now = MonotonicNanos();
         ServeArrived(now);
         uint64_t wake = SendDue(now);

@@ -142,7 +142,6 @@ TEST_F(LinkTest, WrongReadBackSendsTheWriteOncePerAttempt)
 {
     sim.SetEeprom(10, 7);
     SetFaults([](sim::SimFaults& f) { f.writesDoNotStick = true; });
-    link.SetRetryDelay(10);
     EXPECT_THROW(link.SetEeprom(10, 0x55), CZelException);
     EXPECT_EQ(log.Lines(2), (Lines{
                                 "Verify 1 timed out 1",
@@ -276,7 +275,6 @@ TEST_F(LinkTest, CorruptedRepliesAreNeverAccepted)
 {
     SetFaults([](sim::SimFaults& f) { f.corruptEveryNth = 1; });
     link.SetRetries(2);
-    link.SetRetryDelay(30);
     uint8_t byte = 0x77;
     EXPECT_THROW(link.GetEeprom(4, byte), CZelException);
     EXPECT_EQ(byte, 0x77);
@@ -290,7 +288,6 @@ TEST_F(LinkTest, RepliesForAnotherAddressAreNeverAccepted)
 {
     SetFaults([](sim::SimFaults& f) { f.wrongAddress = true; });
     link.SetRetries(2);
-    link.SetRetryDelay(30);
     uint8_t byte;
     EXPECT_THROW(link.GetEeprom(4, byte), CZelException);
     // Each attempt's reply uses up the first wait silently.
@@ -301,7 +298,6 @@ TEST_F(LinkTest, RepliesForAnotherAddressAreNeverAccepted)
 TEST_F(LinkTest, DroppedRepliesAreRecoveredByRetrying)
 {
     SetFaults([](sim::SimFaults& f) { f.dropEveryNth = 2; });
-    link.SetRetryDelay(10);
     for (int a = 0; a < 10; ++a) {
         sim.SetEeprom(static_cast<uint8_t>(a), static_cast<uint8_t>(a * 3));
         uint8_t byte = 0;

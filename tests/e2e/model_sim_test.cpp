@@ -288,11 +288,12 @@ TEST_F(ModelSimTest, AReadThatFailsKeepsWhatWasReadAndZerosAfter)
 
 TEST_F(ModelSimTest, AWriteThatFailsLeavesTheEntriesFromTheFailingOneAsTheyWere)
 {
-    link.SetRetryDelay(5);
     PutTable(0x1000, kInductiveTable);
     RecordingSink sink(-1, [this](int entry) {
-        if (entry == 16)
+        if (entry == 16) {
+            link.SetRetryDelay(5);
             SetFaults([](sim::SimFaults& f) { f.writesDoNotStick = true; });
+        }
     });
     EXPECT_THROW(table.Write(curves.Progressive(), &sink), CZelException);
     ThrottleCurve::Table expected = kInductiveTable;
@@ -469,7 +470,6 @@ TEST_F(ModelSimTest, AControllerThatStopsAnsweringMidwayLeavesTheFormerExport)
     // One attempt only, so the tenth reply, which the controller never
     // sends, ends the export at the ninth ring cell.
     link.SetRetries(1);
-    link.SetRetryDelay(5);
     SetFaults([](sim::SimFaults& f) { f.dropEveryNth = 10; });
     EXPECT_THROW(ExportErrorLog(link, path), CZelException);
     EXPECT_EQ(sim.RequestCount(), 10u);

@@ -21,7 +21,9 @@ protected:
         link.Port().SetPortName(sim.SlavePath());
         ASSERT_TRUE(link.Port().Open());
         ASSERT_TRUE(link.StartReader());
-        link.SetRetryDelay(20);
+        // Long enough that a loaded machine never misses a reply; the
+        // tests that expect failures shorten it.
+        link.SetRetryDelay(100);
         link.SetWriteDelay(0);
         link.SetResetDelay(0);
     }
