@@ -1,0 +1,103 @@
+#include "argumenttokens.h"
+
+#include "clierror.h"
+
+#include <array>
+#include <cctype>
+#include <string_view>
+
+namespace {
+
+struct OptionSpec {
+    const char* name;
+    const char* valueName; // nullptr for an option that takes no value
+};
+
+constexpr std::array<OptionSpec, 12> kOptions = {{
+    {"--port", "DEVICE"},
+    {"--baud", "N"},
+    {"--retries", "N"},
+    {"--retry-delay", "MS"},
+    {"--write-delay", "MS"},
+    {"--reset-delay", "MS"},
+    {"--log", "FILE"},
+    {"--log-level", "N"},
+    {"--json", nullptr},
+    {"--table", nullptr},
+    {"--sensor", "TYPE"},
+    {"--help", nullptr},
+}};
+
+const OptionSpec* FindOption(std::string_view name)
+{
+    for (const OptionSpec& spec : kOptions)
+        if (name == spec.name)
+            return &spec;
+    return nullptr;
+}
+
+[[noreturn]] void UnknownOption(const std::string& word)
+{
+    throw CCliError::Usage("unknown option '" + word + "' (options: " + OptionNames() + ")");
+}
+
+// "-5" is a mistyped number, for the argument's own check to refuse with
+// its range, rather than an option nobody has heard of.
+bool LooksLikeOption(const std::string& word)
+{
+    return word.size() > 1 && word[0] == '-' && !std::isdigit(static_cast<unsigned char>(word[1]));
+}
+
+} // namespace
+
+ArgumentTokens TokenizeArguments(const std::vector<std::string>& args)
+{
+    ArgumentTokens tokens;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (optionsEnded || !LooksLikeOption(word)) {
+            tokens.words.push_back(word);
+            continue;
+        }
+        if (word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (word == "-h") {
+            tokens.help = true;
+            continue;
+        }
+        if (word.rfind("--", 0) != 0)
+            UnknownOption(word);
+        const std::size_t eq = word.find('=');
+        const std::string name = word.substr(0, eq);
+        const OptionSpec* spec = FindOption(name);
+        if (spec == nullptr)
+            UnknownOption(word);
+        OptionToken token{name, {}};
+        if (spec->valueName == nullptr) {
+            if (eq != std::string::npos)
+                throw CCliError::Usage(name + " takes no value");
+        } else if (eq != std::string::npos) {
+            token.value = word.substr(eq + 1);
+        } else if (i + 1 < args.size()) {
+            token.value = args[++i];
+        } else {
+            throw CCliError::Usage(name + " needs " + spec->valueName);
+        }
+        if (name == "--help")
+            tokens.help = true;
+        else
+            tokens.options.push_back(token);
+    }
+    return tokens;
+}
+
+std::string OptionNames()
+{
+    std::string text;
+    for (const OptionSpec& spec : kOptions)
+        text += (text.empty() ? "" : ", ") + std::string(spec.name);
+    return text;
+}

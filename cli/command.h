@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+enum class Command {
+    Info,
+    GetEeprom,
+    GetRam,
+    GetFlash,
+    SetEeprom,
+    SetFlash,
+    Set,
+    Throttle,
+    ThrottleWrite,
+    ExportErrors,
+    Reset,
+};
+
+// What the command line needs to know about a command before anything is
+// opened: its name, its arguments and which of the command options it
+// takes.
+struct CommandSpec {
+    Command id;
+    const char* name;
+    const char* arguments; // as the synopsis writes them, "" for none
+    int argumentCount;
+    bool takesJson;
+    bool takesTable;
+    bool takesSensor;
+    const char* summary; // one line for the tool's help
+};
+
+inline constexpr int kCommandCount = 11;
+
+// In the order the tool's help lists them.
+const std::array<CommandSpec, kCommandCount>& Commands();
+
+const CommandSpec* FindCommand(std::string_view name);
+const CommandSpec& GetCommand(Command id);
+
+// "info, get-eeprom, ..., reset", for messages that name the choices.
+std::string_view CommandNames();
+// The commands that take an option, for the message refusing it elsewhere.
+std::string CommandsTaking(bool CommandSpec::*option);

@@ -1,0 +1,218 @@
+#include "helptext.h"
+
+#include "parsenumber.h"
+#include "setrequest.h"
+
+#include <cstdio>
+
+namespace {
+
+const char* const kOptions =
+    "Options (before or after the command):\n"
+    "  --port DEVICE     serial device (default COM2); COM1..COM9 are /dev/ttyS0..ttyS8,\n"
+    "                    any other name is a path such as /dev/ttyUSB0\n"
+    "  --baud N          line rate, 50-4000000 (default 9600)\n"
+    "  --retries N       attempts per transaction, and waits per attempt, 0-99 (default 3)\n"
+    "  --retry-delay MS  longest wait for a reply, 0-60000 (default 200)\n"
+    "  --write-delay MS  pause before a write's read-back, 0-60000 (default 20)\n"
+    "  --reset-delay MS  pause after the reset request, 0-60000 (default 40)\n"
+    "  --log FILE        keep the diagnostics log in FILE (an existing FILE is moved aside)\n"
+    "  --log-level N     0-5 (default 3: outcomes and failures; 4 adds every packet);\n"
+    "                    without --log nothing is logged\n"
+    "  -h, --help        this text; COMMAND --help describes one command\n"
+    "  --                ends the options (for a FILE that starts with a dash)\n"
+    "\n"
+    "Command options:\n"
+    "  --json            info, throttle and the get commands: one JSON object instead\n"
+    "  --table           throttle: also the 256 table values\n"
+    "  --sensor TYPE     throttle-write: also set the throttle sensor type\n";
+
+const char* const kLayout =
+    "Numbers are decimal or 0x-hexadecimal; volts are decimal, with at most one decimal.\n"
+    "\n"
+    "Output, on stdout: one item a line, the key first and its values after it, separated\n"
+    "by single spaces, numbers in decimal:\n"
+    "  model 0 ZL-100\n"
+    "  under-voltage 166 17.0 Volts\n"
+    "COMMAND --help lists each command's lines. With --json, info, throttle and the get\n"
+    "commands print one JSON object on one line instead. Messages go to stderr, and so does\n"
+    "a progress bar during throttle reads and writes when stderr is a terminal.\n"
+    "\n"
+    "Exit status:\n"
+    "  0    done\n"
+    "  1    the controller did not answer (\"Motor controller is not responding\" on stderr)\n"
+    "  2    bad usage or a bad argument (one line on stderr); nothing was sent to the\n"
+    "       controller, or, where the connected model decides (set, throttle-write\n"
+    "       --sensor), only the reads that found it out\n"
+    "  3    local failure: the device cannot be opened, a file cannot be written\n"
+    "  130  interrupted by SIGINT or SIGTERM; a throttle read or write stops at its next\n"
+    "       progress point (every 16 entries)\n";
+
+// The threshold ranges over all models come from the model table, so that
+// the text cannot drift from what set accepts.
+std::string WidestRange(Threshold threshold)
+{
+    return TenthsText(WidestLowestTenths(threshold)) + "-" +
+           TenthsText(WidestHighestTenths(threshold));
+}
+
+std::string SetDetails()
+{
+    return "Sets one Control Panel parameter, in the unit the page shows it in:\n"
+           "  max-current     percent, 0-100\n"
+           "  under-voltage   volts, the connected model's range (" +
+           WidestRange(Threshold::Under) +
+           " over all models)\n"
+           "  over-voltage    volts, the connected model's range (" +
+           WidestRange(Threshold::Over) +
+           " over all models)\n"
+           "  throttle-up     rate, 0-15\n"
+           "  throttle-down   rate, 0-15\n"
+           "  brake-current   percent, 0-100\n"
+           "  high-pedal-disable  on|off; refused when the controller does not let it\n"
+           "                      change (bit 0 of EEPROM 23 clear)\n"
+           "  plug-brake          on|off\n"
+           "Volts are set to the controller's step (35/341 V) that shows them; a tenth no\n"
+           "step shows goes to the nearest step. A threshold that would show the under\n"
+           "voltage above the over voltage is refused. Only cells whose content changes are\n"
+           "written, each verified by read-back; a switch write composes the byte from both\n"
+           "switches, with bits 2-7 as 0.\n"
+           "\n"
+           "Output:\n"
+           "  NAME STORED SHOWN [UNIT]    as info prints it; for a switch: NAME on|off\n"
+           "  written CELL...             the EEPROM cells written, or: written none\n";
+}
+
+std::string Details(Command command)
+{
+    switch (command) {
+    case Command::Info:
+        return "Reads the model code (EEPROM 127) and the Control Panel's cells.\n"
+               "\n"
+               "Output:\n"
+               "  model CODE NAME\n"
+               "  max-current STORED SHOWN %\n"
+               "  under-voltage STORED SHOWN Volts\n"
+               "  over-voltage STORED SHOWN Volts\n"
+               "  throttle-up STORED SHOWN\n"
+               "  throttle-down STORED SHOWN\n"
+               "  brake-current STORED SHOWN %\n"
+               "  switch-byte VALUE\n"
+               "  high-pedal-disable on|off\n"
+               "  plug-brake on|off\n"
+               "  high-pedal-disable-changeable yes|no\n"
+               "STORED is the cell's content (a threshold's 16-bit count), SHOWN the value as\n"
+               "the Control Panel shows it: a stored value above the model's range is shown at\n"
+               "the range's end. An unknown model code is shown as UNKNOWN.\n"
+               "\n"
+               "  --json  one object: {\"model\":{\"code\":0,\"name\":\"ZL-100\"},\n"
+               "          \"max-current\":{\"stored\":80,\"shown\":80,\"unit\":\"%\"}, ...,\n"
+               "          \"switch-byte\":2,\"high-pedal-disable\":false,\"plug-brake\":true,\n"
+               "          \"high-pedal-disable-changeable\":true}\n";
+    case Command::GetEeprom:
+        return "Reads the EEPROM byte at ADDR (0-255).\n"
+               "\n"
+               "Output:\n"
+               "  eeprom ADDR VALUE\n"
+               "  --json  {\"memory\":\"eeprom\",\"address\":ADDR,\"value\":VALUE}\n";
+    case Command::GetRam:
+        return "Reads the RAM bytes at ADDR, ADDR + 1 and ADDR + 2 (ADDR 0-255; the cells\n"
+               "after 255 are 0 and 1).\n"
+               "\n"
+               "Output, three lines:\n"
+               "  ram ADDR VALUE\n"
+               "  --json  {\"memory\":\"ram\",\"address\":ADDR,\"values\":[V0,V1,V2]}\n";
+    case Command::GetFlash:
+        return "Reads the FLASH word at ADDR (0-65535).\n"
+               "\n"
+               "Output:\n"
+               "  flash ADDR VALUE        VALUE the whole word, 0-65535\n"
+               "  --json  {\"memory\":\"flash\",\"address\":ADDR,\"value\":VALUE}\n";
+    case Command::SetEeprom:
+        return "Writes VALUE (0-255) to the EEPROM byte at ADDR (0-255) and reads it back.\n"
+               "\n"
+               "Output:\n"
+               "  eeprom ADDR VALUE\n";
+    case Command::SetFlash:
+        return "Writes VALUE (0-65535) to the FLASH word at ADDR (0-65535) and reads it back.\n"
+               "\n"
+               "Output:\n"
+               "  flash ADDR VALUE\n";
+    case Command::Set: return SetDetails();
+    case Command::Throttle:
+        return "Reads the throttle sensor type (EEPROM 22), the table address (EEPROM 0 and 1)\n"
+               "and the 256 table entries, and names the curve they make.\n"
+               "\n"
+               "Output:\n"
+               "  sensor CODE NAME    NAME 0-5k, 5k-0, 0-5V, ez-inductive, none or unknown\n"
+               "  curve NAME          Linear, SCurve, Progressive, Inductive or Custom\n"
+               "  --table  adds 256 lines: entry INDEX VALUE\n"
+               "  --json   {\"sensor\":{\"code\":255,\"name\":\"0-5k\"},\"curve\":\"Linear\"}, "
+               "with\n"
+               "           --table also \"table\":[256 values]\n";
+    case Command::ThrottleWrite:
+        return "Writes CURVE (Linear, SCurve, Progressive or Inductive) into the throttle table,\n"
+               "every word verified by read-back.\n"
+               "\n"
+               "  --sensor TYPE  then sets the sensor type: 0-5k (255), 5k-0 (0), 0-5V (1),\n"
+               "                 ez-inductive (2) or none (204), by name or code; refused\n"
+               "                 before any write when the controller does not let it change\n"
+               "\n"
+               "Output:\n"
+               "  sensor CODE NAME    with --sensor\n"
+               "  curve NAME\n";
+    case Command::ExportErrors:
+        return "Saves the error history (EEPROM 93-124, newest first from the position in\n"
+               "EEPROM 125) to FILE as one line of 32 hexadecimal bytes, \"10,01,08,...\",\n"
+               "95 characters and no line end. FILE is checked before the controller is read;\n"
+               "its old content is replaced only once the export is complete, and is kept when\n"
+               "the controller stops answering.\n"
+               "\n"
+               "Output:\n"
+               "  export written FILE\n"
+               "  export empty FILE     the position names no ring cell: FILE is left empty\n";
+    case Command::Reset:
+        return "Sends the reset request; the controller does not answer it.\n"
+               "\n"
+               "Output:\n"
+               "  reset sent\n";
+    }
+    return "";
+}
+
+} // namespace
+
+std::string ToolHelp()
+{
+    std::string text = "Usage: dynaskop-cli [OPTION]... COMMAND [ARG]...\n"
+                       "Service tool for Korvane motor controllers on a serial line.\n\n";
+    text += kOptions;
+    text += "\nCommands:\n";
+    for (const CommandSpec& spec : Commands()) {
+        char line[160];
+        const std::string synopsis = std::string(spec.name) + " " + spec.arguments;
+        std::snprintf(line, sizeof line, "  %-25s %s\n", synopsis.c_str(), spec.summary);
+        text += line;
+    }
+    text += "\n";
+    text += kLayout;
+    return text;
+}
+
+std::string CommandHelp(Command command)
+{
+    const CommandSpec& spec = GetCommand(command);
+    std::string text = std::string("Usage: dynaskop-cli [options] ") + spec.name;
+    if (*spec.arguments)
+        text += std::string(" ") + spec.arguments;
+    if (spec.takesSensor)
+        text += " [--sensor TYPE]";
+    if (spec.takesTable)
+        text += " [--table]";
+    if (spec.takesJson)
+        text += " [--json]";
+    text += "\n";
+    text += Details(command);
+    text += "\nSee dynaskop-cli --help for the options and the exit status.\n";
+    return text;
+}

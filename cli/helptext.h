@@ -1,0 +1,13 @@
+#pragma once
+
+#include "command.h"
+
+#include <string>
+
+// The text of `dynaskop-cli --help`: options, commands, the output layout
+// and the exit status.
+std::string ToolHelp();
+
+// The text of `dynaskop-cli COMMAND --help`: its synopsis, what it does and
+// the lines it prints.
+std::string CommandHelp(Command command);

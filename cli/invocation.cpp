@@ -1,0 +1,171 @@
+#include "invocation.h"
+
+#include "argumenttokens.h"
+#include "clierror.h"
+#include "curvename.h"
+#include "parsenumber.h"
+#include "sensorname.h"
+
+#include <strings.h>
+
+namespace {
+
+std::string Range(unsigned long minimum, unsigned long maximum)
+{
+    return std::to_string(minimum) + "-" + std::to_string(maximum);
+}
+
+unsigned long Number(const std::string& what, const std::string& text, unsigned long minimum,
+                     unsigned long maximum)
+{
+    const ParsedNumber number = ParseNumber(text, minimum, maximum);
+    if (number.status == NumberStatus::NotANumber)
+        throw CCliError::Usage(what + ": '" + text + "' is not a number (" +
+                               Range(minimum, maximum) + ", decimal or 0x-hex)");
+    if (number.status == NumberStatus::OutOfRange)
+        throw CCliError::Usage(what + ": " + text + " is out of range " + Range(minimum, maximum));
+    return number.value;
+}
+
+std::string Usage(const CommandSpec& spec)
+{
+    std::string usage = std::string("dynaskop-cli [options] ") + spec.name;
+    if (*spec.arguments)
+        usage += std::string(" ") + spec.arguments;
+    return usage;
+}
+
+void CheckArgumentCount(const CommandSpec& spec, const std::vector<std::string>& words)
+{
+    const int given = static_cast<int>(words.size()) - 1;
+    if (given < spec.argumentCount) {
+        const std::string arguments = spec.arguments;
+        std::size_t start = 0;
+        for (int i = 0; i < given; ++i)
+            start = arguments.find(' ', start) + 1;
+        const std::string missing = arguments.substr(start, arguments.find(' ', start) - start);
+        throw CCliError::Usage(std::string(spec.name) + ": missing " + missing +
+                               " (usage: " + Usage(spec) + ")");
+    }
+    if (given > spec.argumentCount)
+        throw CCliError::Usage(std::string(spec.name) + ": unexpected argument '" +
+                               words[static_cast<std::size_t>(spec.argumentCount) + 1] +
+                               "' (usage: " + Usage(spec) + ")");
+}
+
+void CheckCommandOption(const CommandSpec& spec, const std::string& option,
+                        bool CommandSpec::*field)
+{
+    if (!(spec.*field))
+        throw CCliError::Usage(option + " does not apply to " + spec.name + " (only to " +
+                               CommandsTaking(field) + ")");
+}
+
+void ApplyOption(Invocation& inv, const CommandSpec& spec, const OptionToken& o)
+{
+    LinkOptions& link = inv.link;
+    const auto delay = [&](int& target) {
+        target = static_cast<int>(Number(o.name, o.value, 0, kMaxDelayMs));
+    };
+    if (o.name == "--port") {
+        if (o.value.empty())
+            throw CCliError::Usage("--port: the device name is empty");
+        link.port = o.value;
+    } else if (o.name == "--baud") {
+        link.baudRate = static_cast<uint32_t>(Number(o.name, o.value, kMinBaud, kMaxBaud));
+    } else if (o.name == "--retries") {
+        link.retries = static_cast<int>(Number(o.name, o.value, 0, kMaxRetries));
+    } else if (o.name == "--retry-delay") {
+        delay(link.retryDelayMs);
+    } else if (o.name == "--write-delay") {
+        delay(link.writeDelayMs);
+    } else if (o.name == "--reset-delay") {
+        delay(link.resetDelayMs);
+    } else if (o.name == "--log") {
+        if (o.value.empty())
+            throw CCliError::Usage("--log: the file name is empty");
+        link.logPath = o.value;
+    } else if (o.name == "--log-level") {
+        link.logLevel = static_cast<int>(Number(o.name, o.value, 0, kMaxLogLevel));
+    } else if (o.name == "--json") {
+        CheckCommandOption(spec, o.name, &CommandSpec::takesJson);
+        inv.json = true;
+    } else if (o.name == "--table") {
+        CheckCommandOption(spec, o.name, &CommandSpec::takesTable);
+        inv.table = true;
+    } else if (o.name == "--sensor") {
+        CheckCommandOption(spec, o.name, &CommandSpec::takesSensor);
+        inv.sensor = ParseSensor(o.value);
+        if (!inv.sensor)
+            throw CCliError::Usage("--sensor: unknown sensor type '" + o.value + "' (one of " +
+                                   SensorChoices() + ")");
+    }
+}
+
+void ApplyArguments(Invocation& inv, const CommandSpec& spec, const std::vector<std::string>& w)
+{
+    const std::string name = spec.name;
+    switch (spec.id) {
+    case Command::GetEeprom:
+    case Command::GetRam:
+        inv.address = static_cast<uint16_t>(Number(name + " ADDR", w[1], 0, 0xFF));
+        break;
+    case Command::GetFlash:
+        inv.address = static_cast<uint16_t>(Number(name + " ADDR", w[1], 0, 0xFFFF));
+        break;
+    case Command::SetEeprom:
+        inv.address = static_cast<uint16_t>(Number(name + " ADDR", w[1], 0, 0xFF));
+        inv.value = static_cast<uint16_t>(Number(name + " VALUE", w[2], 0, 0xFF));
+        break;
+    case Command::SetFlash:
+        inv.address = static_cast<uint16_t>(Number(name + " ADDR", w[1], 0, 0xFFFF));
+        inv.value = static_cast<uint16_t>(Number(name + " VALUE", w[2], 0, 0xFFFF));
+        break;
+    case Command::Set: inv.set = ParseSetRequest(w[1], w[2]); break;
+    case Command::ThrottleWrite: {
+        const std::optional<std::string> curve = WritableCurveName(w[1]);
+        if (!curve && strcasecmp(w[1].c_str(), "custom") == 0)
+            throw CCliError::Usage("throttle-write CURVE: Custom is never written (one of " +
+                                   WritableCurveChoices() + ")");
+        if (!curve)
+            throw CCliError::Usage("throttle-write CURVE: unknown curve '" + w[1] + "' (one of " +
+                                   WritableCurveChoices() + ")");
+        inv.curve = *curve;
+        break;
+    }
+    case Command::ExportErrors:
+        if (w[1].empty())
+            throw CCliError::Usage("export-errors FILE: the file name is empty");
+        inv.file = w[1];
+        break;
+    case Command::Info:
+    case Command::Throttle:
+    case Command::Reset: break;
+    }
+}
+
+} // namespace
+
+Invocation ParseInvocation(const std::vector<std::string>& args)
+{
+    const ArgumentTokens tokens = TokenizeArguments(args);
+    Invocation inv;
+    inv.help = tokens.help;
+    if (tokens.words.empty()) {
+        if (inv.help)
+            return inv;
+        throw CCliError::Usage("no command given (one of " + std::string(CommandNames()) + ")");
+    }
+    const CommandSpec* spec = FindCommand(tokens.words[0]);
+    if (spec == nullptr)
+        throw CCliError::Usage("unknown command '" + tokens.words[0] + "' (one of " +
+                               std::string(CommandNames()) + ")");
+    inv.command = spec->id;
+    if (inv.help)
+        return inv;
+    CheckArgumentCount(*spec, tokens.words);
+    for (const OptionToken& option : tokens.options)
+        ApplyOption(inv, *spec, option);
+    ApplyArguments(inv, *spec, tokens.words);
+    return inv;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The throttle sensor types by names that can be typed in a shell and read
+// back by a script: no spaces and no ohm sign, unlike the page's labels.
+struct SensorName {
+    uint8_t code;
+    const char* name;
+};
+
+// The four known types (in the page's order), then "none", the code the
+// tool writes when no type is chosen.
+const std::array<SensorName, 5>& SensorNames();
+
+// The name of a code; "unknown" for a code that names no type.
+std::string SensorNameFor(uint8_t code);
+
+// A sensor type given by name (in any case) or by one of the codes above.
+std::optional<uint8_t> ParseSensor(std::string_view text);
+
+// "0-5k (255), 5k-0 (0), ...", for messages that name the choices.
+std::string SensorChoices();

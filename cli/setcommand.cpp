@@ -1,0 +1,135 @@
+#include "setcommand.h"
+
+#include "clierror.h"
+#include "controllerinfo.h"
+#include "infoformat.h"
+#include "link/link.h"
+#include "model/eepromcells.h"
+#include "model/modeltable.h"
+#include "model/switchbyte.h"
+#include "parsenumber.h"
+#include "thresholdinput.h"
+
+#include <vector>
+
+namespace {
+
+using Cells = std::vector<uint8_t>;
+
+std::string WrittenLine(const Cells& cells)
+{
+    std::string line = "written";
+    for (uint8_t cell : cells)
+        line += " " + std::to_string(cell);
+    return line + (cells.empty() ? " none\n" : "\n");
+}
+
+void WriteIfChanged(CLink& link, uint8_t cell, uint8_t stored, uint8_t wanted, Cells& written)
+{
+    if (stored == wanted)
+        return;
+    link.SetEeprom(cell, wanted);
+    written.push_back(cell);
+}
+
+std::string What(const SetRequest& request)
+{
+    return std::string("set ") + request.setting->name + ": " + TenthsText(request.tenths);
+}
+
+std::string SetByte(CLink& link, const Parameter& parameter, uint16_t position)
+{
+    Cells written;
+    const uint16_t stored = ReadStored(link, parameter);
+    WriteIfChanged(link, parameter.Cell(), static_cast<uint8_t>(stored),
+                   static_cast<uint8_t>(position), written);
+    const ModelInfo& anyModel = LookupModel(kUnknownModelCode);
+    return ParameterLine(parameter, position, position, anyModel) + WrittenLine(written);
+}
+
+// The refusal when the new threshold would cross the other one, with the
+// range that the other one's present value leaves open.
+[[noreturn]] void Inconsistent(const SetRequest& request, Threshold threshold,
+                               uint16_t otherPosition, const ModelInfo& model)
+{
+    const bool under = threshold == Threshold::Under;
+    int lowest = -1;
+    int highest = -1;
+    for (int p = 0; p <= Span(threshold, model); ++p) {
+        const auto position = static_cast<uint16_t>(p);
+        const bool fits = under ? ThresholdsConsistent(position, otherPosition, model)
+                                : ThresholdsConsistent(otherPosition, position, model);
+        if (!fits)
+            continue;
+        if (lowest < 0)
+            lowest = ShownTenths(threshold, position, model);
+        highest = ShownTenths(threshold, position, model);
+    }
+    const Threshold otherThreshold = under ? Threshold::Over : Threshold::Under;
+    const std::string other = under ? "over-voltage" : "under-voltage";
+    const std::string otherShown =
+        TenthsText(ShownTenths(otherThreshold, otherPosition, model)) + " Volts";
+    throw CCliError::Usage(What(request) + " would lie " + (under ? "above " : "below ") + other +
+                           " " + otherShown + " (allowed " + TenthsText(lowest) + "-" +
+                           TenthsText(highest) + " Volts while " + other + " is " + otherShown +
+                           ")");
+}
+
+std::string SetThreshold(CLink& link, const Parameter& parameter, const SetRequest& request)
+{
+    const uint8_t code = ReadModelCode(link);
+    const ModelInfo& model = LookupModel(code);
+    const Threshold threshold = parameter.GetThreshold();
+    const std::optional<uint16_t> position = PositionForTenths(threshold, request.tenths, model);
+    if (!position)
+        throw CCliError::Usage(What(request) + " is out of range " + RangeText(threshold, model) +
+                               " Volts for model " + std::to_string(code) + " " + model.Name());
+
+    const uint16_t stored = ReadStored(link, parameter);
+    const bool under = threshold == Threshold::Under;
+    const Parameter& other =
+        GetParameter(under ? ParameterId::OverVoltage : ParameterId::UnderVoltage);
+    const uint16_t otherPosition = ShownPosition(other, ReadStored(link, other), model);
+    if (!(under ? ThresholdsConsistent(*position, otherPosition, model)
+                : ThresholdsConsistent(otherPosition, *position, model)))
+        Inconsistent(request, threshold, otherPosition, model);
+
+    Cells written;
+    const uint16_t wanted = parameter.Stored(*position, model);
+    WriteIfChanged(link, parameter.Cell(), static_cast<uint8_t>(stored & 0xFF),
+                   static_cast<uint8_t>(wanted & 0xFF), written);
+    WriteIfChanged(link, parameter.HighCell(), static_cast<uint8_t>(stored >> 8),
+                   static_cast<uint8_t>(wanted >> 8), written);
+    return ParameterLine(parameter, wanted, *position, model) + WrittenLine(written);
+}
+
+std::string SetSwitch(CLink& link, const SetRequest& request)
+{
+    const bool highPedal = request.setting->kind == SettingKind::HighPedalDisable;
+    if (highPedal) {
+        uint8_t options = 0;
+        link.GetEeprom(eeprom::kOptions, options);
+        if (!eeprom::OptionalInputsMayChange(options))
+            throw CCliError::Usage("set high-pedal-disable: this controller does not let it be "
+                                   "changed (bit 0 of EEPROM 23 is clear)");
+    }
+    uint8_t stored = 0;
+    link.GetEeprom(eeprom::kSwitches, stored);
+    Switches switches = DecodeSwitchByte(stored);
+    (highPedal ? switches.highPedalDisable : switches.plugBrake) = request.on;
+    Cells written;
+    WriteIfChanged(link, eeprom::kSwitches, stored, ComposeSwitchByte(switches), written);
+    return SwitchLine(request.setting->name, request.on) + WrittenLine(written);
+}
+
+} // namespace
+
+std::string RunSet(CLink& link, const SetRequest& request)
+{
+    if (request.setting->kind != SettingKind::Parameter)
+        return SetSwitch(link, request);
+    const Parameter& parameter = GetParameter(request.setting->parameter);
+    if (parameter.IsThreshold())
+        return SetThreshold(link, parameter, request);
+    return SetByte(link, parameter, request.position);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "setrequest.h"
+
+#include <string>
+
+class CLink;
+
+// `set NAME VALUE`, the Control Panel's Set for one parameter: reads what it
+// needs (the model for a threshold, the other threshold, the option byte
+// for High Pedal Disable), refuses with CCliError (usage) before any write
+// what the model or the other threshold does not allow, then writes only
+// the cells whose content changes. Returns
+//
+//   PARAMETER STORED SHOWN [UNIT]     or   SWITCH on|off
+//   written CELL...                   or   written none
+std::string RunSet(CLink& link, const SetRequest& request);

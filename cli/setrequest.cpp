@@ -1,0 +1,100 @@
+#include "setrequest.h"
+
+#include "clierror.h"
+#include "model/modeltable.h"
+#include "model/parametertable.h"
+#include "parsenumber.h"
+#include "thresholdinput.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+std::string Quoted(std::string_view text)
+{
+    return "'" + std::string(text) + "'";
+}
+
+std::string WithUnit(const std::string& range, const Parameter& parameter)
+{
+    return *parameter.Unit() ? range + " " + parameter.Unit() : range;
+}
+
+void ParseByte(SetRequest& request, const Parameter& parameter, std::string_view value)
+{
+    // A byte parameter's range is the same on every model.
+    const int maximum = parameter.Maximum(LookupModel(kUnknownModelCode));
+    const std::string what = std::string("set ") + request.setting->name;
+    const std::string range = WithUnit("0-" + std::to_string(maximum), parameter);
+    const ParsedNumber number = ParseNumber(value, 0, static_cast<unsigned long>(maximum));
+    if (number.status == NumberStatus::NotANumber)
+        throw CCliError::Usage(what + ": " + Quoted(value) + " is not a number (" + range + ")");
+    if (number.status == NumberStatus::OutOfRange)
+        throw CCliError::Usage(what + ": " + std::string(value) + " is out of range " + range);
+    request.position = static_cast<uint16_t>(number.value);
+}
+
+void ParseThreshold(SetRequest& request, const Parameter& parameter, std::string_view value)
+{
+    const Threshold threshold = parameter.GetThreshold();
+    const std::string what = std::string("set ") + request.setting->name;
+    const std::string range = TenthsText(WidestLowestTenths(threshold)) + "-" +
+                              TenthsText(WidestHighestTenths(threshold)) + " " + parameter.Unit();
+    const std::optional<int> tenths = ParseTenths(value);
+    if (!tenths)
+        throw CCliError::Usage(what + ": " + Quoted(value) +
+                               " is not volts with at most one decimal (" + range + ")");
+    if (*tenths < WidestLowestTenths(threshold) || *tenths > WidestHighestTenths(threshold))
+        throw CCliError::Usage(what + ": " + std::string(value) + " is out of range " + range +
+                               " of every model");
+    request.tenths = *tenths;
+}
+
+void ParseSwitch(SetRequest& request, std::string_view value)
+{
+    if (value == "on")
+        request.on = true;
+    else if (value == "off")
+        request.on = false;
+    else
+        throw CCliError::Usage(std::string("set ") + request.setting->name + ": " + Quoted(value) +
+                               " is not on or off");
+}
+
+} // namespace
+
+SetRequest ParseSetRequest(std::string_view name, std::string_view value)
+{
+    SetRequest request;
+    request.setting = FindSetting(name);
+    if (request.setting == nullptr)
+        throw CCliError::Usage("set NAME: unknown parameter " + Quoted(name) + " (one of " +
+                               SettingChoices() + ")");
+    if (request.setting->kind != SettingKind::Parameter) {
+        ParseSwitch(request, value);
+        return request;
+    }
+    const Parameter& parameter = GetParameter(request.setting->parameter);
+    if (parameter.IsThreshold())
+        ParseThreshold(request, parameter, value);
+    else
+        ParseByte(request, parameter, value);
+    return request;
+}
+
+int WidestLowestTenths(Threshold threshold)
+{
+    int lowest = LowestTenths(threshold, ModelTable().front());
+    for (const ModelInfo& model : ModelTable())
+        lowest = std::min(lowest, LowestTenths(threshold, model));
+    return lowest;
+}
+
+int WidestHighestTenths(Threshold threshold)
+{
+    int highest = HighestTenths(threshold, ModelTable().front());
+    for (const ModelInfo& model : ModelTable())
+        highest = std::max(highest, HighestTenths(threshold, model));
+    return highest;
+}

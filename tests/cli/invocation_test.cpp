@@ -1,0 +1,124 @@
+#include "cli/clierror.h"
+#include "cli/invocation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Invocation, DefaultsAreTheDesktopToolsFirstStart)
+{
+    const Invocation inv = ParseInvocation({"info"});
+    EXPECT_EQ(inv.command, Command::Info);
+    EXPECT_FALSE(inv.help);
+    EXPECT_FALSE(inv.json);
+    EXPECT_EQ(inv.link.port, "COM2");
+    EXPECT_EQ(inv.link.baudRate, 9600u);
+    EXPECT_EQ(inv.link.retries, 3);
+    EXPECT_EQ(inv.link.retryDelayMs, 200);
+    EXPECT_EQ(inv.link.writeDelayMs, 20);
+    EXPECT_EQ(inv.link.resetDelayMs, 40);
+    EXPECT_EQ(inv.link.logPath, "");
+    EXPECT_EQ(inv.link.logLevel, 3);
+}
+
+TEST(Invocation, OptionsTakeValuesEitherWayAndStandOnEitherSide)
+{
+    const Invocation inv =
+        ParseInvocation({"--port=/dev/ttyUSB0", "--baud", "19200", "get-flash", "0x1000",
+                         "--retries=0", "--retry-delay", "0x10", "--write-delay", "0",
+                         "--reset-delay=7", "--log", "run.log", "--log-level", "5", "--json"});
+    EXPECT_EQ(inv.command, Command::GetFlash);
+    EXPECT_EQ(inv.address, 0x1000);
+    EXPECT_TRUE(inv.json);
+    EXPECT_EQ(inv.link.port, "/dev/ttyUSB0");
+    EXPECT_EQ(inv.link.baudRate, 19200u);
+    EXPECT_EQ(inv.link.retries, 0);
+    EXPECT_EQ(inv.link.retryDelayMs, 16);
+    EXPECT_EQ(inv.link.writeDelayMs, 0);
+    EXPECT_EQ(inv.link.resetDelayMs, 7);
+    EXPECT_EQ(inv.link.logPath, "run.log");
+    EXPECT_EQ(inv.link.logLevel, 5);
+}
+
+TEST(Invocation, DoubleDashLetsAFileNameStartWithADash)
+{
+    const Invocation inv = ParseInvocation({"export-errors", "--", "--errors.txt"});
+    EXPECT_EQ(inv.command, Command::ExportErrors);
+    EXPECT_EQ(inv.file, "--errors.txt");
+}
+
+TEST(Invocation, CommandArgumentsAreRead)
+{
+    const Invocation eeprom = ParseInvocation({"set-eeprom", "0xC8", "85"});
+    EXPECT_EQ(eeprom.address, 200);
+    EXPECT_EQ(eeprom.value, 85);
+
+    const Invocation flash = ParseInvocation({"set-flash", "65535", "0xFFFF"});
+    EXPECT_EQ(flash.address, 0xFFFF);
+    EXPECT_EQ(flash.value, 0xFFFF);
+
+    const Invocation write = ParseInvocation({"throttle-write", "s-curve", "--sensor", "0XCC"});
+    EXPECT_EQ(write.curve, "SCurve");
+    EXPECT_EQ(write.sensor, std::optional<uint8_t>(204));
+
+    const Invocation table = ParseInvocation({"throttle", "--table"});
+    EXPECT_TRUE(table.table);
+}
+
+TEST(Invocation, SetRequestCarriesTheValueInItsUnit)
+{
+    const Invocation volts = ParseInvocation({"set", "over-voltage", "48.5"});
+    ASSERT_NE(volts.set.setting, nullptr);
+    EXPECT_EQ(volts.set.setting->parameter, ParameterId::OverVoltage);
+    EXPECT_EQ(volts.set.tenths, 485);
+
+    const Invocation rate = ParseInvocation({"set", "throttle-down", "0x0C"});
+    EXPECT_EQ(rate.set.setting->parameter, ParameterId::ThrottleDownRate);
+    EXPECT_EQ(rate.set.position, 12);
+
+    const Invocation on = ParseInvocation({"set", "high-pedal-disable", "on"});
+    EXPECT_EQ(on.set.setting->kind, SettingKind::HighPedalDisable);
+    EXPECT_TRUE(on.set.on);
+}
+
+TEST(Invocation, HelpNeedsNoValidArgumentsButAKnownCommand)
+{
+    const Invocation tool = ParseInvocation({"--help"});
+    EXPECT_TRUE(tool.help);
+    EXPECT_FALSE(tool.command.has_value());
+
+    const Invocation set = ParseInvocation({"set", "-h"});
+    EXPECT_TRUE(set.help);
+    EXPECT_EQ(set.command, Command::Set);
+
+    // The help is about set, so its missing or wrong arguments do not matter.
+    EXPECT_TRUE(ParseInvocation({"--retries", "1000", "set", "nothing", "--help"}).help);
+
+    try {
+        ParseInvocation({"sett", "--help"});
+        ADD_FAILURE() << "an unknown command has no help";
+    } catch (const CCliError& e) {
+        EXPECT_EQ(e.Code(), ExitCode::Usage);
+    }
+}
+
+TEST(Invocation, RefusalsAreUsageErrors)
+{
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{},
+                                               {"info", "--table"},
+                                               {"get-ram", "1", "2"},
+                                               {"--port=", "info"},
+                                               {"export-errors", ""},
+                                               {"set", "plug-brake", "On"}}) {
+        try {
+            ParseInvocation(args);
+            ADD_FAILURE() << "accepted " << testing::PrintToString(args);
+        } catch (const CCliError& e) {
+            EXPECT_EQ(e.Code(), ExitCode::Usage) << e.what();
+            EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << e.what();
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+// dynaskop-cli as a real process: what it does when the controller is
+// silent, the device or a file is not there, the command line is wrong, or
+// the user interrupts it; and its help.
+#include "childprocess.h"
+#include "clirun.h"
+#include "simserver.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <ostream>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace clitest;
+
+namespace {
+
+TEST(CliFailure, SilentControllerExitsOneWithTheMessage)
+{
+    SimServer sim({"--silent"});
+    ASSERT_TRUE(sim.Ok());
+    const CliResult r = RunCli(At(sim.Pty(), {"info"}));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Motor controller is not responding\n");
+    EXPECT_EQ(r.out, "");
+    // Three waits of 200 ms for each of three attempts: about 1.8 s.
+    EXPECT_LT(r.seconds, 6.0);
+    // The first read was tried once per attempt, and nothing after it.
+    EXPECT_EQ(sim.Requests(), std::vector<Bytes>(3, ReadEeprom(127)));
+}
+
+TEST(CliFailure, MissingDeviceIsALocalFailure)
+{
+    const CliResult r = RunCli({"--port", "/nonexistent/ttyDYN", "info"});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("/nonexistent/ttyDYN"), std::string::npos) << r.err;
+}
+
+TEST(CliFailure, DeviceHeldByAnotherProgramIsALocalFailure)
+{
+    SimServer sim;
+    ASSERT_TRUE(sim.Ok());
+    const int holder = open(sim.Pty().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    const CliResult r = RunCli(At(sim.Pty(), {"info"}));
+    close(holder);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.err.find(sim.Pty()), std::string::npos) << r.err;
+    EXPECT_EQ(sim.Requests(), std::vector<Bytes>{});
+}
+
+TEST(CliFailure, UncreatableExportFileIsReportedBeforeTheControllerIsRead)
+{
+    SimServer sim;
+    ASSERT_TRUE(sim.Ok());
+    const CliResult r = RunCli(At(sim.Pty(), {"export-errors", "/nonexistent/dir/errors.txt"}));
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("/nonexistent/dir/errors.txt"), std::string::npos) << r.err;
+    EXPECT_EQ(RunCli(At(sim.Pty(), {"get-eeprom", "0"})).exitCode, 0);
+    EXPECT_EQ(sim.Requests(), std::vector<Bytes>{ReadEeprom(0)});
+}
+
+struct BadCase {
+    std::vector<std::string> args;
+    std::vector<std::string> messageParts; // the argument, and what it allows
+};
+
+std::ostream& operator<<(std::ostream& os, const BadCase& c)
+{
+    for (const std::string& a : c.args)
+        os << a << ' ';
+    return os;
+}
+
+class CliBadArguments : public testing::TestWithParam<BadCase> {};
+
+TEST_P(CliBadArguments, ExitTwoWithOneLineAndNothingSent)
+{
+    SimServer sim;
+    ASSERT_TRUE(sim.Ok());
+    const CliResult r = RunCli(At(sim.Pty(), GetParam().args));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.err.rfind("dynaskop-cli: ", 0), 0u) << r.err;
+    for (const std::string& part : GetParam().messageParts)
+        EXPECT_NE(r.err.find(part), std::string::npos) << r.err << " lacks " << part;
+
+    // Had any byte gone out, it would reach the controller ahead of this
+    // request, and the trace would show it or a garbled packet before it.
+    ASSERT_EQ(RunCli(At(sim.Pty(), {"get-eeprom", "0"})).exitCode, 0);
+    EXPECT_EQ(sim.Requests(), std::vector<Bytes>{ReadEeprom(0)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliBadArguments,
+    testing::Values(
+        BadCase{{}, {"no command", "info", "reset"}},
+        BadCase{{"frobnicate"}, {"unknown command 'frobnicate'", "get-eeprom", "export-errors"}},
+        BadCase{{"--frob", "info"}, {"unknown option '--frob'", "--port"}},
+        BadCase{{"info", "-x"}, {"unknown option '-x'"}},
+        BadCase{{"info", "--json=yes"}, {"--json takes no value"}},
+        BadCase{{"info", "extra"}, {"info", "unexpected argument 'extra'"}},
+        BadCase{{"get-eeprom"}, {"get-eeprom", "missing ADDR"}},
+        BadCase{{"set-flash", "0x1000"}, {"set-flash", "missing VALUE"}},
+        BadCase{{"get-eeprom", "256"}, {"get-eeprom ADDR", "256", "0-255"}},
+        BadCase{{"get-ram", "0x100"}, {"get-ram ADDR", "0x100", "0-255"}},
+        BadCase{{"get-flash", "65536"}, {"get-flash ADDR", "65536", "0-65535"}},
+        BadCase{{"set-eeprom", "256", "1"}, {"set-eeprom ADDR", "0-255"}},
+        BadCase{{"set-eeprom", "7", "256"}, {"set-eeprom VALUE", "256", "0-255"}},
+        BadCase{{"set-flash", "0x1000", "0x10000"}, {"set-flash VALUE", "0x10000", "0-65535"}},
+        BadCase{{"get-eeprom", "seven"}, {"get-eeprom ADDR", "'seven' is not a number", "0-255"}},
+        BadCase{{"get-eeprom", "-1"}, {"get-eeprom ADDR", "'-1' is not a number"}},
+        BadCase{{"get-flash", "0x"}, {"get-flash ADDR", "not a number"}},
+        BadCase{{"set", "max-speed", "5"}, {"unknown parameter 'max-speed'", "plug-brake"}},
+        BadCase{{"set", "max-current", "101"}, {"set max-current", "101", "0-100"}},
+        BadCase{{"set", "throttle-up", "16"}, {"set throttle-up", "0-15"}},
+        BadCase{{"set", "brake-current", "lots"}, {"set brake-current", "not a number"}},
+        BadCase{{"set", "under-voltage", "17.05"}, {"set under-voltage", "'17.05'", "Volts"}},
+        BadCase{{"set", "over-voltage", "95.0"}, {"set over-voltage", "15.0-90.0"}},
+        BadCase{{"set", "plug-brake", "yes"}, {"set plug-brake", "on or off"}},
+        BadCase{{"set", "max-current", "50", "--json"}, {"--json does not apply to set"}},
+        BadCase{{"throttle-write", "Custom"}, {"throttle-write CURVE", "Custom", "Linear"}},
+        BadCase{{"throttle-write", "Wobbly"}, {"unknown curve 'Wobbly'", "Inductive"}},
+        BadCase{{"throttle-write", "Linear", "--sensor", "9V"}, {"--sensor", "'9V'", "0-5V"}},
+        BadCase{{"throttle", "--sensor", "1"}, {"--sensor does not apply to throttle"}},
+        BadCase{{"--retries", "100", "info"}, {"--retries", "100", "0-99"}},
+        BadCase{{"--retry-delay", "soon", "info"}, {"--retry-delay", "not a number"}},
+        BadCase{{"--write-delay", "60001", "info"}, {"--write-delay", "0-60000"}},
+        BadCase{{"--log-level", "6", "info"}, {"--log-level", "0-5"}},
+        BadCase{{"--baud", "fast", "info"}, {"--baud", "not a number"}},
+        BadCase{{"--baud", "0", "info"}, {"--baud", "50-4000000"}},
+        BadCase{{"info", "--log"}, {"--log needs FILE"}}));
+
+TEST(CliHelp, ToolAndEveryCommandHaveHelpAndNothingIsOpened)
+{
+    const CliResult tool = RunCli({"--help"});
+    EXPECT_EQ(tool.exitCode, 0);
+    EXPECT_EQ(tool.err, "");
+    EXPECT_EQ(tool.out.rfind("Usage: dynaskop-cli [OPTION]... COMMAND [ARG]...\n", 0), 0u);
+    EXPECT_NE(tool.out.find("Exit status:"), std::string::npos);
+
+    for (const char* command :
+         {"info", "get-eeprom", "get-ram", "get-flash", "set-eeprom", "set-flash", "set",
+          "throttle", "throttle-write", "export-errors", "reset"}) {
+        EXPECT_NE(tool.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+        // A device that does not exist: help must not try to open it.
+        const CliResult r = RunCli({"--port", "/nonexistent/ttyDYN", command, "--help"});
+        EXPECT_EQ(r.exitCode, 0) << command << ": " << r.err;
+        EXPECT_EQ(r.out.rfind(std::string("Usage: dynaskop-cli [options] ") + command, 0), 0u)
+            << r.out;
+        EXPECT_NE(r.out.find("Output"), std::string::npos) << command;
+    }
+}
+
+TEST(CliInterrupt, SigintEndsAThrottleReadAndFreesThePort)
+{
+    // Paced like the real line, the read takes about 3.8 s.
+    SimServer sim({"--baud", "9600"});
+    ASSERT_TRUE(sim.Ok());
+    ChildProcess cli(DYNASKOP_CLI_BINARY, At(sim.Pty(), {"throttle"}));
+    ASSERT_TRUE(cli.Started());
+    ASSERT_GE(sim.WaitForRequests(40, 30000).size(), 40u);
+    cli.Signal(SIGINT);
+
+    const std::optional<int> status = cli.Wait(30000);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 130);
+    EXPECT_EQ(cli.Stdout(), "");
+    EXPECT_NE(cli.Stderr().find("interrupted"), std::string::npos) << cli.Stderr();
+    const std::size_t sent = sim.Requests().size();
+    EXPECT_LT(sent, 259u);
+
+    // The port was closed properly: the next run opens it at once.
+    const CliResult next = RunCli(At(sim.Pty(), {"get-eeprom", "0"}));
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(sim.Requests().size(), sent + 1);
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+// Run, the whole tool in the test's own process, against the simulated
+// controller: what a process cannot show from outside, the progress bar on
+// a terminal and an interrupt that arrives in the middle of a table.
+#include "cli/run.h"
+#include "sim/simcontroller.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <sstream>
+
+namespace {
+
+class RunTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(sim.Start(&error)) << error;
+        sim.SetLiveValuesMoving(false);
+    }
+
+    int RunWith(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {"--port", sim.SlavePath()});
+        out.str("");
+        err.str("");
+        terminal.str("");
+        return ::Run(args, out, err, {&terminal, &interrupted});
+    }
+
+    sim::SimController sim;
+    std::ostringstream out;
+    std::ostringstream err;
+    std::ostringstream terminal;
+    std::atomic<bool> interrupted{false};
+};
+
+TEST_F(RunTest, ProgressBarIsDrawnAtEveryProgressPointAndEndsItsLine)
+{
+    ASSERT_EQ(RunWith({"--write-delay", "0", "throttle-write", "Progressive"}), 0) << err.str();
+    EXPECT_EQ(out.str(), "curve Progressive\n");
+    EXPECT_EQ(err.str(), "");
+    const std::string bar = terminal.str();
+    std::size_t redraws = 0;
+    for (char c : bar)
+        redraws += c == '\r' ? 1 : 0;
+    // After entries 0, 16, ..., 240, and once more complete.
+    EXPECT_EQ(redraws, 17u);
+    EXPECT_NE(bar.find("Writing throttle table ["), std::string::npos) << bar;
+    EXPECT_NE(bar.find("] 1/256"), std::string::npos) << bar;
+    EXPECT_EQ(bar.substr(bar.size() - 8), "256/256\n") << bar;
+}
+
+TEST_F(RunTest, InterruptStopsTheReadAtTheNextProgressPoint)
+{
+    // The interrupt comes while entry 39 is being read; the read goes on to
+    // the progress point after entry 48 and stops there.
+    sim.SetTraceListener([this](const sim::TraceEntry& e) {
+        if (e.kind == sim::TraceEntry::Kind::Request && sim.RequestCount() == 3 + 40)
+            interrupted.store(true);
+    });
+    EXPECT_EQ(RunWith({"throttle"}), 130);
+    sim.SetTraceListener(nullptr);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "dynaskop-cli: interrupted while reading the throttle table\n");
+    EXPECT_EQ(sim.RequestCount(), 3u + 49u);
+    // The bar's line is ended, so the message starts on a line of its own.
+    EXPECT_EQ(terminal.str().back(), '\n');
+
+    interrupted.store(false);
+    sim.ClearTrace();
+    EXPECT_EQ(RunWith({"get-eeprom", "0x7F"}), 0) << err.str();
+    EXPECT_EQ(out.str(), "eeprom 127 0\n");
+}
+
+TEST_F(RunTest, InterruptedWriteSaysHowFarTheTableWasRewritten)
+{
+    sim.SetTraceListener([this](const sim::TraceEntry& e) {
+        // The first FLASH write (op 1) of entry 20.
+        if (e.kind == sim::TraceEntry::Kind::Request && e.bytes.size() == 7 && e.bytes[1] == 1 &&
+            e.bytes[2] == 20)
+            interrupted.store(true);
+    });
+    EXPECT_EQ(RunWith({"--write-delay", "0", "throttle-write", "SCurve"}), 130);
+    sim.SetTraceListener(nullptr);
+    EXPECT_EQ(err.str(), "dynaskop-cli: interrupted: throttle table entries 0-32 rewritten, the "
+                         "rest as they were\n");
+    EXPECT_EQ(sim.Flash(0x1000 + 32), 0x3400 + 67); // SCurve's entry 32
+    EXPECT_EQ(sim.Flash(0x1000 + 33), 0x3400 + 28); // still Linear's
+}
+
+} // namespace

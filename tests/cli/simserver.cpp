@@ -1,0 +1,97 @@
+#include "simserver.h"
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace clitest {
+
+SimServer::SimServer(const std::vector<std::string>& extraArgs)
+{
+    if (!m_dir.Ok())
+        return;
+    m_tracePath = m_dir.File("trace.txt");
+    std::vector<std::string> args = {"--trace", m_tracePath, "--frozen"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    m_process = std::make_unique<ChildProcess>(DYNASKOP_SIM_BINARY, args);
+    if (!m_process->Started())
+        return;
+    const std::optional<std::string> line = m_process->ReadLine(10000);
+    if (line && line->rfind("PTY ", 0) == 0)
+        m_pty = line->substr(4);
+}
+
+std::vector<Bytes> SimServer::Requests() const
+{
+    // Each line: "SECONDS.MICROS KIND XX XX ...", the bytes in hex.
+    std::vector<Bytes> requests;
+    std::ifstream file(m_tracePath);
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream fields(line);
+        std::string time, kind;
+        fields >> time >> kind;
+        if (kind != "request")
+            continue;
+        Bytes bytes;
+        std::string hex;
+        while (fields >> hex)
+            bytes.push_back(static_cast<uint8_t>(std::stoul(hex, nullptr, 16)));
+        requests.push_back(bytes);
+    }
+    return requests;
+}
+
+std::vector<Bytes> SimServer::WaitForRequests(std::size_t count, int timeoutMs) const
+{
+    const unsigned long long end = NowMicros() + static_cast<unsigned long long>(timeoutMs) * 1000;
+    for (;;) {
+        std::vector<Bytes> requests = Requests();
+        if (requests.size() >= count || NowMicros() >= end)
+            return requests;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+Bytes Request(uint8_t op, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5)
+{
+    Bytes p = {0x5B, op, b2, b3, b4, b5, 0};
+    unsigned sum = 0;
+    for (int i = 0; i < 6; ++i)
+        sum += p[static_cast<std::size_t>(i)];
+    p[6] = static_cast<uint8_t>(0x100 - (sum & 0xFF));
+    return p;
+}
+
+Bytes ReadEeprom(uint8_t address)
+{
+    return Request(2, address);
+}
+
+Bytes WriteEeprom(uint8_t address, uint8_t value)
+{
+    return Request(3, address, 0, value);
+}
+
+Bytes ReadFlash(uint16_t address, uint16_t value)
+{
+    return Request(0, static_cast<uint8_t>(address & 0xFF), static_cast<uint8_t>(address >> 8),
+                   static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8));
+}
+
+Bytes WriteFlash(uint16_t address, uint16_t value)
+{
+    return Request(1, static_cast<uint8_t>(address & 0xFF), static_cast<uint8_t>(address >> 8),
+                   static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8));
+}
+
+std::vector<Bytes> Writes(const std::vector<Bytes>& requests)
+{
+    std::vector<Bytes> writes;
+    for (const Bytes& r : requests)
+        if (r.size() == 7 && (r[1] == 1 || r[1] == 3))
+            writes.push_back(r);
+    return writes;
+}
+
+} // namespace clitest

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "childprocess.h"
+#include "tests/support/scratchdir.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace clitest {
+
+using Bytes = std::vector<uint8_t>;
+
+// dynaskop-sim as a separate process on its own pty, its live values kept
+// still, with a trace file that shows every request that reached it.
+class SimServer {
+public:
+    explicit SimServer(const std::vector<std::string>& extraArgs = {});
+
+    bool Ok() const { return !m_pty.empty(); }
+    const std::string& Pty() const { return m_pty; }
+
+    // The requests traced so far, in order, each as its seven bytes.
+    std::vector<Bytes> Requests() const;
+    // Waits until at least count requests are in the trace.
+    std::vector<Bytes> WaitForRequests(std::size_t count, int timeoutMs) const;
+
+private:
+    ScratchDir m_dir;
+    std::string m_tracePath;
+    std::unique_ptr<ChildProcess> m_process;
+    std::string m_pty;
+};
+
+// A request packet as the controller expects it: start byte 0x5B, the op and
+// four data bytes, and the checksum that makes the seven bytes add up to 0,
+// worked out here rather than taken from the tool.
+Bytes Request(uint8_t op, uint8_t b2, uint8_t b3 = 0, uint8_t b4 = 0, uint8_t b5 = 0);
+Bytes ReadEeprom(uint8_t address);
+Bytes WriteEeprom(uint8_t address, uint8_t value);
+Bytes ReadFlash(uint16_t address, uint16_t value = 0);
+Bytes WriteFlash(uint16_t address, uint16_t value);
+
+// The requests with a write op (1 or 3).
+std::vector<Bytes> Writes(const std::vector<Bytes>& requests);
+
+} // namespace clitest
