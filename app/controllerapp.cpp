@@ -1,0 +1,32 @@
+#include "controllerapp.h"
+
+#include "app/appicon.h"
+#include "app/mainframe.h"
+#include "app/stopsignals.h"
+#include "pages/dialogfont.h"
+
+CControllerApp::CControllerApp(int& argc, char** argv) : QApplication(argc, argv) {}
+
+CControllerApp::~CControllerApp()
+{
+    delete m_mainWnd.data();
+}
+
+bool CControllerApp::InitInstance()
+{
+    setOrganizationName(QStringLiteral("Korvane"));
+    setApplicationName(QStringLiteral("Dynaskop Monitor"));
+    setFont(DialogFont());
+    setWindowIcon(AppIcon());
+
+    m_stopSignals = std::make_unique<CStopSignals>();
+    auto* frame = new CMainFrame;
+    m_mainWnd = frame;
+    if (!frame->LoadFrame()) {
+        delete frame;
+        return false;
+    }
+    connect(m_stopSignals.get(), &CStopSignals::StopRequested, frame, &CMainFrame::OnStopRequested);
+    frame->show();
+    return true;
+}

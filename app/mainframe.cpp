@@ -1,0 +1,300 @@
+#include "mainframe.h"
+
+#include "app/aboutdlg.h"
+#include "app/appicon.h"
+#include "app/commandids.h"
+#include "app/windowplacement.h"
+#include "model/errorlogexport.h"
+#include "pages/messagebox.h"
+#include "pages/propsheet.h"
+#include "pages/waitcursor.h"
+#include "ui_mainframe.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMoveEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QThread>
+#include <QTimer>
+
+#include <string>
+
+namespace {
+
+constexpr char kLogsDirectory[] = "Logs";
+constexpr char kLogPath[] = "Logs/Dynaskop.log";
+constexpr char kCommandId[] = "commandId";
+// How often a stop request looks again whether the dialogs have gone.
+constexpr int kStopRetryMs = 50;
+
+// The commands that need the open port to be of any use.
+constexpr int kPortCommands[] = {command::kReadFlash,   command::kWriteFlash, command::kReadEeprom,
+                                 command::kWriteEeprom, command::kReadRam,    command::kUpgrade};
+
+} // namespace
+
+CMainFrame::CMainFrame() : m_ui(std::make_unique<Ui::MainFrame>())
+{
+    // Closing the window ends the frame, and with it the tool.
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+CMainFrame::~CMainFrame()
+{
+    // The pages hold the link; they go before it does.
+    if (m_sheet != nullptr) {
+        m_sheet->ClosePages();
+        delete m_sheet;
+    }
+}
+
+bool CMainFrame::LoadFrame()
+{
+    m_ui->setupUi(this);
+    // No maximise box and no sizing border: the size is the pages' size.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setWindowIcon(AppIcon());
+    for (QMenu* menu : {m_ui->menuSettings, m_ui->menuTools, m_ui->menuHelp})
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
+    // The commands stay actions of the window even where no menu shows
+    // them, so they can be sent by number.
+    addActions(findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly));
+    ConnectCommands();
+    return OnCreate();
+}
+
+bool CMainFrame::OnCreate()
+{
+    QDir::current().mkdir(QString::fromLatin1(kLogsDirectory));
+    m_log.Open(kLogPath);
+
+    m_stored = ReadStoredSettings();
+    m_log.SetLevel(m_stored.logLevel);
+    m_link.SetWriteDelay(m_stored.writeDelay);
+    m_link.SetRetries(m_stored.numRetries);
+    m_link.SetRetryDelay(m_stored.retryDelay);
+    m_link.SetResetDelay(m_stored.resetDelay);
+
+    CSerialPort& port = m_link.Port();
+    port.SetPortName(m_stored.comPort);
+    if (port.Open()) {
+        // A line state the device refuses leaves it at the defaults that
+        // opening set, which is what the tool then works with.
+        port.SetLineSettings(LineStateFrom(m_stored));
+        port.SetOwner(&m_link.ShutdownEvent());
+        m_link.StartReader();
+    }
+
+    // Only now: the first page reads the controller as soon as it is shown.
+    m_sheet = new CPropSheet(m_link, this);
+    setCentralWidget(m_sheet);
+    m_sheet->SetActivePage(m_stored.view);
+
+    m_bandHeight = ComputeBandHeight();
+    PlaceWindow(m_stored);
+    TrimToolsMenu();
+    return true;
+}
+
+void CMainFrame::ConnectCommands()
+{
+    // The port and program settings dialogs, the memory viewer and the
+    // firmware upgrade are not in this build: their commands are there,
+    // with their texts, numbers and enabling, and do nothing when chosen.
+    connect(m_ui->actionExit, &QAction::triggered, this, &QWidget::close);
+    connect(m_ui->actionReset, &QAction::triggered, this, &CMainFrame::OnReset);
+    connect(m_ui->actionWriteErrorLog, &QAction::triggered, this, &CMainFrame::OnWriteErrorLog);
+    connect(m_ui->actionAbout, &QAction::triggered, this, &CMainFrame::OnAppAbout);
+}
+
+void CMainFrame::TrimToolsMenu()
+{
+    // The memory viewer's five entries and their separators go; so does the
+    // separator between "Re&set" and "&Upgrade...".
+    QMenu* tools = m_ui->menuTools;
+    for (int position : {8, 6, 5, 4, 3, 2, 1, 0}) {
+        const QList<QAction*> items = tools->actions();
+        if (position < items.size())
+            tools->removeAction(items.at(position));
+    }
+}
+
+int CMainFrame::ComputeBandHeight() const
+{
+    const QStyle* s = style();
+    return menuBar()->sizeHint().height() + s->pixelMetric(QStyle::PM_TitleBarHeight) +
+           s->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+}
+
+void CMainFrame::PlaceWindow(const StoredSettings& stored)
+{
+    const QSize size = sizeHint();
+    const int top = stored.top.value_or(m_bandHeight);
+    // The frame's height as the window system sees it: the pages and the
+    // band above them.
+    const QRect frame(
+        QPoint(stored.left, top - m_bandHeight),
+        QSize(size.width(), size.height() - menuBar()->sizeHint().height() + m_bandHeight));
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    const QPoint position = VisibleFramePosition(frame, m_bandHeight, screens);
+    move(position);
+    m_pageArea = QRect(position + QPoint(0, m_bandHeight), m_sheet->sizeHint());
+}
+
+void CMainFrame::TrackPageArea()
+{
+    if (m_bandHeight == 0 || isMinimized())
+        return;
+    m_pageArea.moveTopLeft(pos() + QPoint(0, m_bandHeight));
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    TrackPageArea();
+}
+
+QAction* CMainFrame::CommandAction(int id) const
+{
+    for (QAction* action : findChildren<QAction*>()) {
+        const QVariant number = action->property(kCommandId);
+        if (number.isValid() && number.toInt() == id)
+            return action;
+    }
+    return nullptr;
+}
+
+bool CMainFrame::SendCommand(int id)
+{
+    QAction* action = CommandAction(id);
+    if (action == nullptr)
+        return false;
+    UpdateCommandUi();
+    if (!action->isEnabled())
+        return false;
+    action->trigger();
+    return true;
+}
+
+void CMainFrame::UpdateCommandUi()
+{
+    const bool open = m_link.Port().IsOpen();
+    for (int id : kPortCommands)
+        if (QAction* action = CommandAction(id))
+            action->setEnabled(open);
+}
+
+void CMainFrame::OnReset()
+{
+    // Nothing is shown: a reset that did not go out is only logged.
+    CWaitCursor wait;
+    m_link.ResetController();
+}
+
+void CMainFrame::OnWriteErrorLog()
+{
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const std::string path = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+
+    std::string reason;
+    bool answered = true;
+    ExportOutcome outcome = ExportOutcome::Written;
+    {
+        CWaitCursor wait;
+        try {
+            outcome = ExportErrorLog(m_link, path, &reason);
+        } catch (const CZelException&) {
+            answered = false;
+        }
+    }
+    if (!answered)
+        ShowNotResponding(this);
+    else if (outcome == ExportOutcome::CannotCreate || outcome == ExportOutcome::CannotWrite)
+        ShowMessage(this, QString::fromLocal8Bit(reason.c_str()), QMessageBox::Critical);
+}
+
+void CMainFrame::OnAppAbout()
+{
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CMainFrame::OnStopRequested()
+{
+    CloseWhenUnwound();
+}
+
+void CMainFrame::CloseWhenUnwound()
+{
+    if (m_closed)
+        return;
+    // A message box or dialog runs an event loop of its own, with its
+    // caller waiting below it; a long operation disables the window while
+    // it pumps events. Closing under either would pull the link away from
+    // code that is still using it, so they are ended first and the close
+    // waits until control is back in the main loop.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    if (QApplication::activeModalWidget() != nullptr || !isEnabled() ||
+        QThread::currentThread()->loopLevel() > 1) {
+        QTimer::singleShot(kStopRetryMs, this, &CMainFrame::CloseWhenUnwound);
+        return;
+    }
+    close();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    m_closed = true;
+    m_sheet->ClosePages();
+    m_link.SignalShutdown();
+    SaveSettings();
+    m_link.Port().Close();
+    event->accept();
+}
+
+void CMainFrame::SaveSettings()
+{
+    StoredSettings s = m_stored;
+    s.logLevel = m_log.GetLevel();
+    s.writeDelay = m_link.GetWriteDelay();
+    s.numRetries = m_link.GetRetries();
+    s.retryDelay = m_link.GetRetryDelay();
+    s.resetDelay = m_link.GetResetDelay();
+    TrackPageArea();
+    s.left = m_pageArea.left();
+    s.top = m_pageArea.top();
+    s.view = m_sheet->GetActiveIndex();
+
+    CSerialPort& port = m_link.Port();
+    s.comPort = port.GetPortName();
+    LineSettings line;
+    if (!port.IsOpen() || !port.GetLineSettings(line))
+        line = LineStateFrom(m_stored);
+    StoreLineState(s, line);
+    WriteStoredSettings(s);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "app/storedsettings.h"
+#include "link/link.h"
+#include "log/logfile.h"
+
+#include <QMainWindow>
+#include <QRect>
+
+#include <memory>
+
+class CPropSheet;
+class QAction;
+class QCloseEvent;
+class QMoveEvent;
+
+namespace Ui {
+class MainFrame;
+}
+
+// The main window: the menus, the page container as its working area, and
+// the controller link (serial port, transaction engine, diagnostics log)
+// that every page and dialog reaches the controller through.
+//
+// Start-up (LoadFrame) and closing run in a fixed order so that the link is
+// ready before the first page reads the controller, and no transaction
+// runs once the port goes:
+//   start: Logs directory, diagnostics log, settings, port name, port
+//          opened with the stored line settings and its reader started,
+//          page container, active page, placement, Tools menu trimmed;
+//   close: the pages end their work, the shutdown event is set, the
+//          settings are written, the port is closed (its reader joined),
+//          and the window destroys itself.
+//
+// The window cannot be maximised or resized; its size follows the page
+// container's. Everything here runs on the user-interface thread.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+    CMainFrame(const CMainFrame&) = delete;
+    CMainFrame& operator=(const CMainFrame&) = delete;
+
+    // Builds the menus and runs the creation steps; the window is then
+    // placed but not yet shown. False when the window cannot be made.
+    bool LoadFrame();
+
+    CLink& Link() { return m_link; }
+    CLogFile& DiagnosticsLog() { return m_log; }
+    CPropSheet& Sheet() { return *m_sheet; }
+
+    // Height of the caption, the menu bar and the frame's top border
+    // together: how far the frame lies above the page area. 0 until
+    // LoadFrame has computed it.
+    int BandHeight() const { return m_bandHeight; }
+    // The page area's top-left corner as the settings store it.
+    QPoint PageAreaTopLeft() const { return m_pageArea.topLeft(); }
+
+    // The action of a command number (see commandids.h), or nullptr.
+    QAction* CommandAction(int id) const;
+    // Sends a command by its number as the menus would: its enabling is
+    // brought up to date first, and a disabled command does not run.
+    // Returns whether it ran.
+    bool SendCommand(int id);
+    // Enables the commands that need the port only while it is open.
+    void UpdateCommandUi();
+
+    void OnReset();
+    void OnWriteErrorLog();
+    void OnAppAbout();
+    // SIGINT or SIGTERM: closes as "&Exit" does, once no dialog or message
+    // box is open and no long operation runs (each is first answered as
+    // cancelled).
+    void OnStopRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    bool OnCreate();
+    void ConnectCommands();
+    void TrimToolsMenu();
+    int ComputeBandHeight() const;
+    void PlaceWindow(const StoredSettings& stored);
+    void TrackPageArea();
+    void SaveSettings();
+    void CloseWhenUnwound();
+
+    std::unique_ptr<Ui::MainFrame> m_ui;
+    // The log before the link that writes to it, so it outlives the link.
+    CLogFile m_log{3, true};
+    CLink m_link{m_log};
+    CPropSheet* m_sheet = nullptr;
+    // As read at start-up: what the line keys are saved as when the port
+    // is not open at closing time.
+    StoredSettings m_stored;
+    QRect m_pageArea;
+    int m_bandHeight = 0;
+    bool m_closed = false;
+};

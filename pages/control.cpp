@@ -1,0 +1,341 @@
+#include "control.h"
+
+#include "ui_control.h"
+
+#include "link/link.h"
+#include "model/eepromcells.h"
+#include "model/modeltable.h"
+#include "model/voltage.h"
+#include "pages/controlid.h"
+#include "pages/dialogfont.h"
+#include "pages/messagebox.h"
+#include "pages/waitcursor.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// Which slider and value label of the template belong to each parameter,
+// and the position the page takes the controller to hold before it has read
+// it.
+struct RowControls {
+    ParameterId id;
+    int slider;
+    int value;
+    uint16_t remembered;
+};
+
+constexpr std::array<RowControls, kParameterCount> kRowControls = {{
+    {ParameterId::MaxOutputCurrent, controlpanel::kMaxOutputCurrentSlider,
+     controlpanel::kMaxOutputCurrentValue, 100},
+    {ParameterId::UnderVoltage, controlpanel::kUnderVoltageSlider, controlpanel::kUnderVoltageValue,
+     0},
+    {ParameterId::OverVoltage, controlpanel::kOverVoltageSlider, controlpanel::kOverVoltageValue,
+     0},
+    {ParameterId::ThrottleUpRate, controlpanel::kThrottleUpRateSlider,
+     controlpanel::kThrottleUpRateValue, 0},
+    {ParameterId::ThrottleDownRate, controlpanel::kThrottleDownRateSlider,
+     controlpanel::kThrottleDownRateValue, 0},
+    {ParameterId::BrakeCurrent, controlpanel::kBrakeCurrentSlider, controlpanel::kBrakeCurrentValue,
+     100},
+}};
+
+// The over voltage is read before the under voltage, so that bringing an
+// out-of-range under voltage down below it compares with the new value.
+constexpr std::array<ParameterId, kParameterCount> kRefreshOrder = {
+    ParameterId::MaxOutputCurrent, ParameterId::OverVoltage,      ParameterId::UnderVoltage,
+    ParameterId::ThrottleUpRate,   ParameterId::ThrottleDownRate, ParameterId::BrakeCurrent,
+};
+
+constexpr char kUnderTooHigh[] = "UnderVoltage cannot be greater than OverVoltage.";
+constexpr char kOverTooLow[] = "OverVoltage cannot be less than UnderVoltage.";
+
+template <class T> T* Control(const QWidget& page, int id)
+{
+    T* control = FindControl<T>(page, id);
+    Q_ASSERT_X(control != nullptr, "CControl", "control missing from the template");
+    return control;
+}
+
+} // namespace
+
+CControl::CControl(CLink& link, QWidget* parent)
+    : QWidget(parent), m_link(link), m_ui(std::make_unique<Ui::CControl>()),
+      m_model(&LookupModel(kUnknownModelCode))
+{
+    m_ui->setupUi(this);
+    setFont(DialogFont());
+    GrowToText(*this);
+
+    m_modelName = Control<QLabel>(*this, controlpanel::kModelName);
+    m_highPedalDisable = Control<QCheckBox>(*this, controlpanel::kHighPedalDisable);
+    m_plugBrake = Control<QCheckBox>(*this, controlpanel::kPlugBrake);
+    m_setButton = Control<QPushButton>(*this, controlpanel::kSet);
+
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        SliderRow& row = m_rows[i];
+        row.parameter = &Parameters()[i];
+        Q_ASSERT(row.parameter->Id() == kRowControls[i].id);
+        row.slider = Control<CTrackBar>(*this, kRowControls[i].slider);
+        row.value = Control<QLabel>(*this, kRowControls[i].value);
+        row.remembered = kRowControls[i].remembered;
+        // The thresholds take their ranges from the model row once one has
+        // been read; until then the slider keeps its own.
+        if (!row.parameter->IsThreshold())
+            row.slider->setRange(0, row.parameter->Maximum(*m_model));
+        connect(row.slider, &CTrackBar::Notified, this,
+                [this, &row](CTrackBar::Notification kind, int position) {
+                    OnSliderNotification(row, kind, position);
+                });
+    }
+
+    connect(m_setButton, &QPushButton::clicked, this, &CControl::OnSet);
+    connect(Control<QPushButton>(*this, controlpanel::kRefresh), &QPushButton::clicked, this,
+            &CControl::OnRefresh);
+    connect(Control<QPushButton>(*this, controlpanel::kDefaults), &QPushButton::clicked, this,
+            &CControl::OnDefaults);
+    connect(m_highPedalDisable, &QCheckBox::clicked, this, &CControl::OnChangeCheck);
+    connect(m_plugBrake, &QCheckBox::clicked, this, &CControl::OnChangeCheck);
+}
+
+CControl::~CControl() = default;
+
+void CControl::OnSetActive()
+{
+    if (!m_refreshed)
+        Refresh(true);
+}
+
+QSize CControl::sizeHint() const
+{
+    return minimumSize();
+}
+
+void CControl::OnRefresh()
+{
+    Refresh(false);
+}
+
+void CControl::Refresh(bool force)
+{
+    m_refreshed = true;
+    CWaitCursor wait;
+    try {
+        uint8_t code = 0;
+        m_link.GetEeprom(eeprom::kModelCode, code);
+        if (force || code != m_model->Code())
+            ApplyModel(LookupModel(code));
+
+        for (ParameterId id : kRefreshOrder)
+            RefreshRow(Row(id), force);
+
+        uint8_t switchByte = 0;
+        m_link.GetEeprom(eeprom::kSwitches, switchByte);
+        const Switches switches = DecodeSwitchByte(switchByte);
+        m_rememberedSwitchByte = switchByte;
+        m_rememberedSwitches = switches;
+        m_highPedalDisable->setChecked(switches.highPedalDisable);
+        m_plugBrake->setChecked(switches.plugBrake);
+
+        uint8_t options = 0;
+        m_link.GetEeprom(eeprom::kOptions, options);
+        m_highPedalDisable->setEnabled(eeprom::OptionalInputsMayChange(options));
+    } catch (const CZelException&) {
+        wait.Release();
+        ShowNotResponding(this);
+    }
+    // Off after every refresh, also one that failed or that shows values
+    // other than the remembered ones: the next change of any control checks
+    // them all again.
+    m_setButton->setEnabled(false);
+}
+
+void CControl::ApplyModel(const ModelInfo& model)
+{
+    m_model = &model;
+    m_modelName->setText(QString::fromStdString(model.Name()));
+    for (SliderRow& row : m_rows)
+        if (row.parameter->IsThreshold())
+            row.slider->setRange(0, row.parameter->Maximum(model));
+}
+
+void CControl::RefreshRow(SliderRow& row, bool force)
+{
+    const Parameter& parameter = *row.parameter;
+    uint8_t low = 0;
+    m_link.GetEeprom(parameter.Cell(), low);
+    uint16_t stored = low;
+    if (parameter.IsThreshold()) {
+        uint8_t high = 0;
+        m_link.GetEeprom(parameter.HighCell(), high);
+        stored = static_cast<uint16_t>(low | high << 8);
+    }
+
+    int position = parameter.Position(stored, *m_model);
+    // A value beyond the slider is shown at its end; the controller keeps
+    // it until a Set writes this parameter. An under voltage brought down so
+    // comes down further to the over voltage just read; one within range is
+    // shown as it is, even above the over voltage.
+    if (position > row.slider->maximum()) {
+        position = row.slider->maximum();
+        if (parameter.Id() == ParameterId::UnderVoltage) {
+            const int over = Row(ParameterId::OverVoltage).slider->value();
+            while (position > 0 && !Consistent(position, over))
+                --position;
+        }
+    }
+
+    if (force)
+        row.remembered = static_cast<uint16_t>(position);
+    if (row.slider->value() != position)
+        row.slider->setValue(position);
+    ShowValue(row, static_cast<uint16_t>(position));
+}
+
+void CControl::OnSet()
+{
+    if (!m_link.Port().IsOpen())
+        return;
+    CWaitCursor wait;
+    try {
+        for (SliderRow& row : m_rows) {
+            const auto position = static_cast<uint16_t>(row.slider->value());
+            if (position == row.remembered)
+                continue;
+            WriteRow(row, position);
+            row.remembered = position;
+            SetSlider(row, position);
+        }
+
+        const Switches shown = ShownSwitches();
+        const uint8_t switchByte = ComposeSwitchByte(shown);
+        if (switchByte != m_rememberedSwitchByte) {
+            m_link.SetEeprom(eeprom::kSwitches, switchByte);
+            m_rememberedSwitchByte = switchByte;
+            m_rememberedSwitches = shown;
+        }
+        m_setButton->setEnabled(false);
+    } catch (const CZelException&) {
+        // What was written stays remembered; the rest is written by the
+        // next Set, a threshold whose high byte failed in full again.
+        wait.Release();
+        ShowNotResponding(this);
+    }
+}
+
+void CControl::WriteRow(const SliderRow& row, uint16_t position)
+{
+    const Parameter& parameter = *row.parameter;
+    const uint16_t stored = parameter.Stored(position, *m_model);
+    m_link.SetEeprom(parameter.Cell(), static_cast<uint8_t>(stored & 0xFF));
+    if (parameter.IsThreshold())
+        m_link.SetEeprom(parameter.HighCell(), static_cast<uint8_t>(stored >> 8));
+}
+
+void CControl::OnDefaults()
+{
+    CWaitCursor wait;
+    for (SliderRow& row : m_rows) {
+        // The over voltage goes to the end of its slider, the model's
+        // maximum.
+        const int position =
+            std::min(row.parameter->DefaultPosition(*m_model), row.slider->maximum());
+        if (row.slider->value() != position)
+            SetSlider(row, static_cast<uint16_t>(position));
+    }
+    OnChangeCheck();
+}
+
+// See CTrackBar for which of the user's actions arrive as which kind. The
+// final position of a drag adds nothing to the moves before it. A drag move
+// is judged at the position it carries, anything else at the slider's; each
+// one that finds the thresholds in conflict warns, except the end of an
+// interaction, which corrects what is left in silence (a pair shown as the
+// controller held it, the first time its thumb is touched).
+void CControl::OnSliderNotification(SliderRow& row, CTrackBar::Notification kind, int position)
+{
+    using Notification = CTrackBar::Notification;
+    if (kind == Notification::DragFinal)
+        return;
+    if (kind != Notification::DragInProgress)
+        position = row.slider->value();
+    const bool warn = kind != Notification::EndOfInteraction;
+
+    // The threshold the user moved gives way; the other one stays.
+    bool corrected = false;
+    if (row.parameter->Id() == ParameterId::UnderVoltage) {
+        const int over = Row(ParameterId::OverVoltage).slider->value();
+        if (!Consistent(position, over)) {
+            if (warn)
+                Warn(row, kUnderTooHigh);
+            // The model table keeps the under-voltage minimum at or below
+            // the over-voltage minimum, so this ends within the slider.
+            if (position > 0)
+                --position;
+            while (position > 0 && !Consistent(position, over))
+                --position;
+            corrected = true;
+        }
+    } else if (row.parameter->Id() == ParameterId::OverVoltage) {
+        const int under = Row(ParameterId::UnderVoltage).slider->value();
+        if (!Consistent(under, position)) {
+            if (warn)
+                Warn(row, kOverTooLow);
+            const int maximum = row.slider->maximum();
+            if (position < maximum)
+                ++position;
+            while (position < maximum && !Consistent(under, position))
+                ++position;
+            corrected = true;
+        }
+    }
+
+    ShowValue(row, static_cast<uint16_t>(position));
+    if (corrected)
+        row.slider->setValue(position);
+    OnChangeCheck();
+}
+
+void CControl::Warn(SliderRow& row, const char* text)
+{
+    row.slider->CancelInteraction();
+    ShowMessage(this, QString::fromLatin1(text), QMessageBox::Warning);
+}
+
+void CControl::OnChangeCheck()
+{
+    bool differs = ShownSwitches() != m_rememberedSwitches;
+    for (const SliderRow& row : m_rows)
+        differs = differs || row.slider->value() != row.remembered;
+    m_setButton->setEnabled(differs);
+}
+
+void CControl::SetSlider(SliderRow& row, uint16_t position)
+{
+    if (row.slider->value() != position)
+        row.slider->setValue(position);
+    ShowValue(row, position);
+}
+
+void CControl::ShowValue(const SliderRow& row, uint16_t position)
+{
+    row.value->setText(QString::fromStdString(row.parameter->LabelText(position, *m_model)));
+}
+
+Switches CControl::ShownSwitches() const
+{
+    return {m_highPedalDisable->isChecked(), m_plugBrake->isChecked()};
+}
+
+CControl::SliderRow& CControl::Row(ParameterId id)
+{
+    return m_rows[static_cast<std::size_t>(id)];
+}
+
+bool CControl::Consistent(int underPosition, int overPosition) const
+{
+    return ThresholdsConsistent(static_cast<uint16_t>(underPosition),
+                                static_cast<uint16_t>(overPosition), *m_model);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// Every message box of the tool carries this caption.
+inline constexpr char kMessageCaption[] = "Korvane Motor Control Monitor";
+
+// What a user command shows when a controller access gave up after all its
+// retries.
+inline constexpr char kNotResponding[] = "Motor controller is not responding";
+
+// A modal box with the tool's caption, the text, the icon and an OK button;
+// returns when the user has closed it.
+void ShowMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon);
+
+// The not-responding box, with the exclamation icon that the original
+// toolkit gives a box with only an OK button.
+void ShowNotResponding(QWidget* parent);

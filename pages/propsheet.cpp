@@ -1,0 +1,80 @@
+#include "propsheet.h"
+
+#include "pages/control.h"
+
+#include <QShowEvent>
+
+namespace {
+
+// The pages' templates are 320 x 204 dialog units (1.5 x 1.625 pixels a
+// unit); an empty page keeps that size so the sheet does not change size
+// when the page gets its controls.
+constexpr QSize kPageSize(480, 332);
+
+QWidget* EmptyPage(const QString& caption, QWidget* parent)
+{
+    auto* page = new QWidget(parent);
+    page->setWindowTitle(caption);
+    page->setMinimumSize(kPageSize);
+    return page;
+}
+
+} // namespace
+
+CPropSheet::CPropSheet(CLink& link, QWidget* parent)
+    : QTabWidget(parent), m_control(new CControl(link, this)),
+      m_throttle(EmptyPage(QStringLiteral("Throttle Response"), this)),
+      m_monitor(EmptyPage(QStringLiteral("Monitor"), this))
+{
+    setWindowTitle(QStringLiteral("Korvane Motor Controller"));
+    // The tab texts are the pages' captions.
+    for (QWidget* page : {static_cast<QWidget*>(m_control), m_throttle, m_monitor})
+        addTab(page, page->windowTitle());
+    connect(this, &QTabWidget::currentChanged, this, &CPropSheet::OnCurrentChanged);
+}
+
+CPropSheet::~CPropSheet() = default;
+
+bool CPropSheet::SetActivePage(int index)
+{
+    if (index < 0 || index >= kPageCount)
+        return false;
+    setCurrentIndex(index);
+    return true;
+}
+
+int CPropSheet::GetActiveIndex() const
+{
+    return currentIndex();
+}
+
+void CPropSheet::ClosePages()
+{
+    m_closed = true;
+}
+
+void CPropSheet::showEvent(QShowEvent* event)
+{
+    QTabWidget::showEvent(event);
+    if (m_shown || event->spontaneous())
+        return;
+    m_shown = true;
+    // From the event loop rather than from inside the show, so that the
+    // window is up before the first page blocks on the controller.
+    QMetaObject::invokeMethod(
+        this, [this] { ActivatePage(currentIndex()); }, Qt::QueuedConnection);
+}
+
+void CPropSheet::OnCurrentChanged(int index)
+{
+    if (m_shown)
+        ActivatePage(index);
+}
+
+void CPropSheet::ActivatePage(int index)
+{
+    if (m_closed)
+        return;
+    if (index == kControlPage)
+        m_control->OnSetActive();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QTabWidget>
+
+class CControl;
+class CLink;
+class QShowEvent;
+
+// The working area of the main window: the tool's three pages as tabs, in
+// a fixed order. Its size is that of its largest page, and the main window
+// takes its size from it.
+//
+// A page reacts to becoming the active tab: the sheet tells the Control
+// Panel every time it becomes current, and also when the sheet is first
+// shown with it current (its first activation reads the controller, so the
+// link must be ready before the sheet is shown).
+//
+// "Throttle Response" and "Monitor" are empty pages with their captions in
+// this build.
+class CPropSheet : public QTabWidget {
+    Q_OBJECT
+public:
+    static constexpr int kControlPage = 0;
+    static constexpr int kThrottlePage = 1;
+    static constexpr int kMonitorPage = 2;
+    static constexpr int kPageCount = 3;
+
+    explicit CPropSheet(CLink& link, QWidget* parent = nullptr);
+    ~CPropSheet() override;
+    CPropSheet(const CPropSheet&) = delete;
+    CPropSheet& operator=(const CPropSheet&) = delete;
+
+    // An index outside the pages is ignored (returns false).
+    bool SetActivePage(int index);
+    int GetActiveIndex() const;
+
+    CControl& ControlPage() { return *m_control; }
+    QWidget& ThrottlePage() { return *m_throttle; }
+    QWidget& MonitorPage() { return *m_monitor; }
+
+    // The first step of closing the main window, before the link shuts
+    // down: from here on no page is activated, so none starts reading the
+    // controller; a page that works on its own (polling) ends that work
+    // here, so that no transaction runs after it.
+    void ClosePages();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OnCurrentChanged(int index);
+    void ActivatePage(int index);
+
+    CControl* m_control;
+    QWidget* m_throttle;
+    QWidget* m_monitor;
+    bool m_shown = false;
+    bool m_closed = false;
+};
