@@ -1,6 +1,6 @@
 #include "clirun.h"
 
-#include "childprocess.h"
+#include "tests/support/childprocess.h"
 
 #include <sstream>
 
@@ -9,12 +9,12 @@ namespace clitest {
 CliResult RunCli(const std::vector<std::string>& args, int timeoutMs)
 {
     CliResult result;
-    const unsigned long long start = NowMicros();
-    ChildProcess cli(DYNASKOP_CLI_BINARY, args);
+    const unsigned long long start = testsupport::NowMicros();
+    testsupport::ChildProcess cli(DYNASKOP_CLI_BINARY, args);
     if (!cli.Started())
         return result;
     const std::optional<int> status = cli.Wait(timeoutMs);
-    result.seconds = static_cast<double>(NowMicros() - start) / 1e6;
+    result.seconds = static_cast<double>(testsupport::NowMicros() - start) / 1e6;
     if (!status)
         return result;
     result.exitCode = *status;

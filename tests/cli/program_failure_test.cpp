@@ -1,9 +1,9 @@
 // dynaskop-cli as a real process: what it does when the controller is
 // silent, the device or a file is not there, the command line is wrong, or
 // the user interrupts it; and its help.
-#include "childprocess.h"
 #include "clirun.h"
 #include "simserver.h"
+#include "tests/support/childprocess.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +165,7 @@ TEST(CliInterrupt, SigintEndsAThrottleReadAndFreesThePort)
     // Paced like the real line, the read takes about 3.8 s.
     SimServer sim({"--baud", "9600"});
     ASSERT_TRUE(sim.Ok());
-    ChildProcess cli(DYNASKOP_CLI_BINARY, At(sim.Pty(), {"throttle"}));
+    testsupport::ChildProcess cli(DYNASKOP_CLI_BINARY, At(sim.Pty(), {"throttle"}));
     ASSERT_TRUE(cli.Started());
     ASSERT_GE(sim.WaitForRequests(40, 30000).size(), 40u);
     cli.Signal(SIGINT);

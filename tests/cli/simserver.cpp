@@ -13,7 +13,7 @@ SimServer::SimServer(const std::vector<std::string>& extraArgs)
     m_tracePath = m_dir.File("trace.txt");
     std::vector<std::string> args = {"--trace", m_tracePath, "--frozen"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    m_process = std::make_unique<ChildProcess>(DYNASKOP_SIM_BINARY, args);
+    m_process = std::make_unique<testsupport::ChildProcess>(DYNASKOP_SIM_BINARY, args);
     if (!m_process->Started())
         return;
     const std::optional<std::string> line = m_process->ReadLine(10000);
@@ -44,10 +44,11 @@ std::vector<Bytes> SimServer::Requests() const
 
 std::vector<Bytes> SimServer::WaitForRequests(std::size_t count, int timeoutMs) const
 {
-    const unsigned long long end = NowMicros() + static_cast<unsigned long long>(timeoutMs) * 1000;
+    const unsigned long long end =
+        testsupport::NowMicros() + static_cast<unsigned long long>(timeoutMs) * 1000;
     for (;;) {
         std::vector<Bytes> requests = Requests();
-        if (requests.size() >= count || NowMicros() >= end)
+        if (requests.size() >= count || testsupport::NowMicros() >= end)
             return requests;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "childprocess.h"
+#include "tests/support/childprocess.h"
 #include "tests/support/scratchdir.h"
 
 #include <cstdint>
@@ -29,7 +29,7 @@ public:
 private:
     ScratchDir m_dir;
     std::string m_tracePath;
-    std::unique_ptr<ChildProcess> m_process;
+    std::unique_ptr<testsupport::ChildProcess> m_process;
     std::string m_pty;
 };
 

@@ -2,8 +2,8 @@
 // that prints its slave first and ends cleanly on a signal.
 
 #include "ptyclient.h"
-#include "simprocess.h"
 #include "tempdir.h"
+#include "tests/support/childprocess.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 constexpr int kTimeoutMs = 5000;
 
 // Starts the program and returns the slave path from its first line.
-std::string StartedSlave(SimProcess& p)
+std::string StartedSlave(testsupport::ChildProcess& p)
 {
     EXPECT_TRUE(p.Started());
     const std::optional<std::string> first = p.ReadLine(kTimeoutMs);
@@ -41,7 +41,8 @@ TEST(SimProgramTest, PrintsTheSlaveFirstHonoursLinkAndEepromAndEndsOnSigterm)
 {
     TempDir dir;
     const std::string link = dir.File("controller");
-    SimProcess p({"--link", link, "--eeprom", "127=5", "--eeprom", "0x7D=0x5D", "--frozen"});
+    testsupport::ChildProcess p(DYNASKOP_SIM_BINARY, {"--link", link, "--eeprom", "127=5",
+                                                      "--eeprom", "0x7D=0x5D", "--frozen"});
     const std::string slave = StartedSlave(p);
     ASSERT_FALSE(slave.empty());
     EXPECT_EQ(LinkTarget(link), slave);
@@ -63,7 +64,7 @@ TEST(SimProgramTest, PrintsTheSlaveFirstHonoursLinkAndEepromAndEndsOnSigterm)
 
 TEST(SimProgramTest, SigintEndsItCleanlyToo)
 {
-    SimProcess p({});
+    testsupport::ChildProcess p(DYNASKOP_SIM_BINARY, {});
     ASSERT_FALSE(StartedSlave(p).empty());
     p.Signal(SIGINT);
     EXPECT_EQ(p.Wait(kTimeoutMs), std::optional<int>(0));
@@ -71,7 +72,7 @@ TEST(SimProgramTest, SigintEndsItCleanlyToo)
 
 TEST(SimProgramTest, EndOfStdinEndsItWhenAsked)
 {
-    SimProcess p({"--exit-on-eof"});
+    testsupport::ChildProcess p(DYNASKOP_SIM_BINARY, {"--exit-on-eof"});
     ASSERT_FALSE(StartedSlave(p).empty());
     EXPECT_FALSE(p.Wait(100)) << "it runs while stdin is open";
     p.CloseStdin();
@@ -84,7 +85,7 @@ TEST(SimProgramTest, ReplacesAStaleLinkButNoOtherFile)
     const std::string stale = dir.File("stale");
     ASSERT_EQ(symlink("/dev/pts/nonexistent", stale.c_str()), 0);
     {
-        SimProcess p({"--link", stale});
+        testsupport::ChildProcess p(DYNASKOP_SIM_BINARY, {"--link", stale});
         const std::string slave = StartedSlave(p);
         EXPECT_EQ(LinkTarget(stale), slave);
         p.Signal(SIGTERM);
@@ -92,7 +93,7 @@ TEST(SimProgramTest, ReplacesAStaleLinkButNoOtherFile)
     }
     const std::string plain = dir.File("plain");
     WriteFile(plain, "keep me");
-    SimProcess p({"--link", plain});
+    testsupport::ChildProcess p(DYNASKOP_SIM_BINARY, {"--link", plain});
     EXPECT_EQ(p.Wait(kTimeoutMs), std::optional<int>(1));
     EXPECT_EQ(ReadFile(plain), "keep me");
 }
@@ -101,7 +102,7 @@ TEST(SimProgramTest, TraceFileGetsOneLinePerEntryAsItHappens)
 {
     TempDir dir;
     const std::string trace = dir.File("trace.txt");
-    SimProcess p({"--trace", trace, "--eeprom", "125=0x5D"});
+    testsupport::ChildProcess p(DYNASKOP_SIM_BINARY, {"--trace", trace, "--eeprom", "125=0x5D"});
     PtyClient line;
     ASSERT_TRUE(line.Open(StartedSlave(p)));
     line.Write(Request(2, 125));
@@ -126,7 +127,8 @@ TEST(SimProgramTest, SaveWritesTheImagesAtExitAndLoadReadsThem)
     TempDir dir;
     const std::string file = dir.File("images.json");
     {
-        SimProcess p({"--save", file, "--eeprom", "127=7", "--flash", "0x2000=0x1234"});
+        testsupport::ChildProcess p(
+            DYNASKOP_SIM_BINARY, {"--save", file, "--eeprom", "127=7", "--flash", "0x2000=0x1234"});
         PtyClient line;
         ASSERT_TRUE(line.Open(StartedSlave(p)));
         line.Write(Request(3, 9, 0, 11)); // a write the tool makes while it runs
@@ -140,7 +142,7 @@ TEST(SimProgramTest, SaveWritesTheImagesAtExitAndLoadReadsThem)
     EXPECT_EQ(doc["eeprom"]["0x09"], 11);
     EXPECT_EQ(doc["flash"]["0x2000"], 0x1234);
 
-    SimProcess p({"--load", file, "--eeprom", "127=9"});
+    testsupport::ChildProcess p(DYNASKOP_SIM_BINARY, {"--load", file, "--eeprom", "127=9"});
     PtyClient line;
     ASSERT_TRUE(line.Open(StartedSlave(p)));
     line.Write(Request(2, 9));
@@ -153,7 +155,8 @@ TEST(SimProgramTest, SaveWritesTheImagesAtExitAndLoadReadsThem)
 
 TEST(SimProgramTest, FaultOptionsReachTheController)
 {
-    SimProcess p({"--wrong-address", "--noise", "3", "--baud", "19200"});
+    testsupport::ChildProcess p(DYNASKOP_SIM_BINARY,
+                                {"--wrong-address", "--noise", "3", "--baud", "19200"});
     PtyClient line;
     ASSERT_TRUE(line.Open(StartedSlave(p)));
     const uint64_t start = NowMicros();
@@ -171,7 +174,7 @@ TEST(SimProgramTest, FaultOptionsReachTheController)
 
 TEST(SimProgramTest, SilentOptionGivesNoReplies)
 {
-    SimProcess p({"--silent"});
+    testsupport::ChildProcess p(DYNASKOP_SIM_BINARY, {"--silent"});
     PtyClient line;
     ASSERT_TRUE(line.Open(StartedSlave(p)));
     line.Write(Request(2, 1));
@@ -182,7 +185,7 @@ TEST(SimProgramTest, SilentOptionGivesNoReplies)
 
 TEST(SimProgramTest, HelpListsTheOptionsAndExitsZero)
 {
-    SimProcess p({"--help"});
+    testsupport::ChildProcess p(DYNASKOP_SIM_BINARY, {"--help"});
     EXPECT_EQ(p.Wait(kTimeoutMs), std::optional<int>(0));
     const std::string text = p.RestOfStdout();
     for (const char* option :
@@ -200,7 +203,7 @@ class SimBadOptionTest : public ::testing::TestWithParam<BadOptionCase> {};
 
 TEST_P(SimBadOptionTest, GivesOneLineAndExitCode2)
 {
-    SimProcess p(GetParam().args);
+    testsupport::ChildProcess p(DYNASKOP_SIM_BINARY, GetParam().args);
     EXPECT_EQ(p.Wait(kTimeoutMs), std::optional<int>(2));
     const std::string err = p.Stderr();
     ASSERT_FALSE(err.empty());

@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace clitest {
+namespace testsupport {
 
 unsigned long long NowMicros()
 {
@@ -107,6 +107,13 @@ void ChildProcess::Signal(int signal)
         kill(m_pid, signal);
 }
 
+void ChildProcess::CloseStdin()
+{
+    if (m_stdin >= 0)
+        close(m_stdin);
+    m_stdin = -1;
+}
+
 std::optional<int> ChildProcess::Wait(int timeoutMs)
 {
     if (m_status)
@@ -130,4 +137,4 @@ std::optional<int> ChildProcess::Wait(int timeoutMs)
     }
 }
 
-} // namespace clitest
+} // namespace testsupport

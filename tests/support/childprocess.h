@@ -5,7 +5,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace clitest {
+namespace testsupport {
 
 // A program run as a child process, with pipes on its stdin, stdout and
 // stderr. Both output pipes are drained while waiting, so a child that
@@ -24,6 +24,8 @@ public:
     std::optional<std::string> ReadLine(int timeoutMs);
 
     void Signal(int signal);
+    // Ends the child's input, as when a terminal is closed.
+    void CloseStdin();
 
     // The exit status once the child has ended (-1 if a signal killed it);
     // nothing if it has not ended within timeoutMs.
@@ -32,6 +34,8 @@ public:
     // What the child wrote, once it has ended.
     std::string Stdout() const { return m_out; }
     std::string Stderr() const { return m_err; }
+    // What the child wrote after the last line ReadLine handed out.
+    std::string RestOfStdout() const { return m_out.substr(m_outRead); }
 
 private:
     // Moves whatever the pipes hold into the buffers, waiting at most
@@ -51,4 +55,4 @@ private:
 // Microseconds on the monotonic clock.
 unsigned long long NowMicros();
 
-} // namespace clitest
+} // namespace testsupport
