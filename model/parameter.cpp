@@ -1,7 +1,7 @@
 #include "parameter.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 int Parameter::Maximum(const ModelInfo& model) const
 {
@@ -32,10 +32,14 @@ uint16_t Parameter::Stored(uint16_t position, const ModelInfo& model) const
 
 std::string Parameter::LabelText(uint16_t position, const ModelInfo& model) const
 {
+    if (!IsThreshold())
+        return std::to_string(position);
+    // Volts show one decimal with a point whatever the user's locale, as
+    // "%.1f" gives in the C locale; a window toolkit switches the C library
+    // to the user's locale, where a German desktop would show "17,0".
     char text[32];
-    if (IsThreshold())
-        std::snprintf(text, sizeof text, "%.1f", ThresholdVolts(*m_threshold, position, model));
-    else
-        std::snprintf(text, sizeof text, "%d", static_cast<int>(position));
-    return text;
+    const auto result =
+        std::to_chars(text, text + sizeof text, ThresholdVolts(*m_threshold, position, model),
+                      std::chars_format::fixed, 1);
+    return std::string(text, result.ptr);
 }

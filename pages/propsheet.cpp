@@ -59,10 +59,19 @@ void CPropSheet::showEvent(QShowEvent* event)
     if (m_shown || event->spontaneous())
         return;
     m_shown = true;
-    // From the event loop rather than from inside the show, so that the
-    // window is up before the first page blocks on the controller.
+    // The first page is activated when the sheet comes up, whichever page
+    // the stored view then selects, so the Control Panel has read the
+    // controller by the time the window is in use. From the event loop
+    // rather than from inside the show, so that the window is up before the
+    // page blocks on the controller.
     QMetaObject::invokeMethod(
-        this, [this] { ActivatePage(currentIndex()); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            ActivatePage(kControlPage);
+            if (currentIndex() != kControlPage)
+                ActivatePage(currentIndex());
+        },
+        Qt::QueuedConnection);
 }
 
 void CPropSheet::OnCurrentChanged(int index)

@@ -186,18 +186,21 @@ TEST_F(MainFrameTest, ClosingWritesEveryKey)
     EXPECT_EQ(StoredValue("RtsControl").toInt(), 0);
 }
 
-TEST_F(MainFrameTest, ViewTwoOpensOnTheMonitorPageWithoutReadingTheController)
+TEST_F(MainFrameTest, ViewTwoOpensOnTheMonitorPageAfterTheControlPanelHasRead)
 {
     StoreSimPort({{"View", 2}});
     Load();
     frame->show();
-    QTest::qWait(300);
+    EXPECT_TRUE(WaitUntil([&] { return sim.ReplyCount() >= apptest::kFirstRefreshReads; }));
+    QTest::qWait(100);
+    EXPECT_EQ(sim.RequestCount(), apptest::kFirstRefreshReads);
     EXPECT_EQ(frame->Sheet().GetActiveIndex(), CPropSheet::kMonitorPage);
     EXPECT_EQ(frame->Sheet().currentWidget(), &frame->Sheet().MonitorPage());
-    EXPECT_EQ(sim.RequestCount(), 0u);
 
+    // The page has had its first activation: showing it reads nothing more.
     frame->Sheet().SetActivePage(CPropSheet::kControlPage);
-    EXPECT_TRUE(WaitUntil([&] { return sim.ReplyCount() >= apptest::kFirstRefreshReads; }));
+    QTest::qWait(100);
+    EXPECT_EQ(sim.RequestCount(), apptest::kFirstRefreshReads);
     CloseFrame();
     EXPECT_EQ(StoredValue("View").toInt(), 0);
 }

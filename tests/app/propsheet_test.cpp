@@ -74,30 +74,18 @@ TEST_F(PropSheetTest, ControlPanelReadsWhenFirstShownAsTheActivePage)
     EXPECT_EQ(sim.RequestCount(), reads);
 }
 
-TEST_F(PropSheetTest, ControlPanelReadsWhenItBecomesActiveLater)
+TEST_F(PropSheetTest, TheControlPanelReadsOnTheFirstShowWhicheverPageIsActive)
 {
     CPropSheet sheet(link);
     sheet.SetActivePage(CPropSheet::kMonitorPage);
     sheet.show();
-    Settle();
-    EXPECT_EQ(sim.RequestCount(), 0u);
-    sheet.SetActivePage(CPropSheet::kThrottlePage);
-    Settle();
-    EXPECT_EQ(sim.RequestCount(), 0u);
-    sheet.SetActivePage(CPropSheet::kControlPage);
     EXPECT_TRUE(WaitUntil([&] { return sim.ReplyCount() >= kFirstRefreshReads; }));
-}
-
-TEST_F(PropSheetTest, NoPageIsActivatedOnceThePagesAreClosed)
-{
-    CPropSheet sheet(link);
-    sheet.SetActivePage(CPropSheet::kMonitorPage);
-    sheet.show();
     Settle();
-    sheet.ClosePages();
+    EXPECT_EQ(sim.RequestCount(), kFirstRefreshReads);
+    EXPECT_EQ(sheet.GetActiveIndex(), CPropSheet::kMonitorPage);
     sheet.SetActivePage(CPropSheet::kControlPage);
     Settle();
-    EXPECT_EQ(sim.RequestCount(), 0u);
+    EXPECT_EQ(sim.RequestCount(), kFirstRefreshReads);
 }
 
 TEST_F(PropSheetTest, ClosedBeforeTheFirstShowReadsNothing)

@@ -3,9 +3,12 @@
 #include "model/eepromcells.h"
 #include "model/modeltable.h"
 #include "model/parametertable.h"
+#include "model/voltage.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -129,4 +132,32 @@ TEST(Parameters, A16_30ControllerShowsItsOwnMinimum)
     const Parameter& under = GetParameter(ParameterId::UnderVoltage);
     EXPECT_EQ(under.LabelText(under.Position(83, row), row), "8.5");
     EXPECT_EQ(under.LabelText(73, row), "16.0");
+}
+
+TEST(Parameter, VoltsShowAsPrintfShowsThemInTheCLocale)
+{
+    // Every position of every threshold slider of every model row.
+    for (const ModelInfo& row : ModelTable())
+        for (ParameterId id : {ParameterId::UnderVoltage, ParameterId::OverVoltage}) {
+            const Parameter& p = GetParameter(id);
+            for (int position = 0; position <= p.Maximum(row); ++position) {
+                const auto at = static_cast<uint16_t>(position);
+                char expected[32];
+                std::snprintf(expected, sizeof expected, "%.1f",
+                              ThresholdVolts(p.GetThreshold(), at, row));
+                ASSERT_EQ(p.LabelText(at, row), expected) << row.Name() << " " << position;
+            }
+        }
+}
+
+TEST(Parameter, VoltsKeepTheirPointUnderACommaLocale)
+{
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr &&
+        std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr)
+        GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    const ModelInfo& row = LookupModel(0);
+    const std::string label = GetParameter(ParameterId::UnderVoltage).LabelText(10, row);
+    std::setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_EQ(label, "17.0");
 }
