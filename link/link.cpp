@@ -79,10 +79,9 @@ bool CLink::SetFlash(uint16_t address, uint16_t value)
     return WriteTransaction(p) == 1;
 }
 
-CLink::Wake CLink::AwaitReply(int attempt, int wait, Packet& reply)
+CLink::Wake CLink::AwaitReply(int attempt, int wait, int timeoutMs, Packet& reply)
 {
-    const platform::WaitResult r =
-        platform::WaitAny({&m_replyEvent, &m_shutdown}, {}, m_retryDelay.load());
+    const platform::WaitResult r = platform::WaitAny({&m_replyEvent, &m_shutdown}, {}, timeoutMs);
     switch (r.status) {
     case platform::WaitStatus::Event:
         if (r.index != 0)
@@ -116,13 +115,15 @@ int CLink::ReadTransaction(Packet& request)
     {
         std::lock_guard<std::mutex> lock(m_transactionLock);
         m_gate.store(1);
+        // New timing values take effect with the next transaction.
         const int retries = m_retries.load();
+        const int retryDelay = m_retryDelay.load();
         bool done = false;
         for (int attempt = 1; attempt <= retries && !done; ++attempt) {
             m_port.Write(request.data(), kPacketSize);
             for (int wait = 1; wait <= retries && !done; ++wait) {
                 Packet reply;
-                const Wake wake = AwaitReply(attempt, wait, reply);
+                const Wake wake = AwaitReply(attempt, wait, retryDelay, reply);
                 if (wake == Wake::End) {
                     done = true;
                 } else if (wake == Wake::Reply && MatchesRead(reply, request)) {
@@ -155,10 +156,12 @@ int CLink::WriteTransaction(Packet& request)
     {
         std::lock_guard<std::mutex> lock(m_transactionLock);
         const int retries = m_retries.load();
+        const int retryDelay = m_retryDelay.load();
+        const int writeDelay = m_writeDelay.load();
         bool done = false;
         for (int attempt = 1; attempt <= retries && !done; ++attempt) {
             m_port.Write(writeRequest.data(), kPacketSize);
-            Sleep(m_writeDelay.load());
+            Sleep(writeDelay);
             m_log.Log(4, "Verifying write");
             request = ReadBackOf(writeRequest);
             LogPacket("Sending:", request.data(), kPacketSize);
@@ -166,7 +169,7 @@ int CLink::WriteTransaction(Packet& request)
             m_port.Write(request.data(), kPacketSize);
             for (int wait = 1; wait <= retries && !done; ++wait) {
                 Packet reply;
-                const Wake wake = AwaitReply(attempt, wait, reply);
+                const Wake wake = AwaitReply(attempt, wait, retryDelay, reply);
                 if (wake == Wake::End) {
                     done = true;
                 } else if (wake == Wake::Reply) {

@@ -38,8 +38,8 @@ public:
 
     // Starts the reader thread on the open port.
     bool StartReader();
-    // Sets the shutdown event: ends one pending wait (normally the reader's
-    // read) and the transaction waits that follow see it too.
+    // Sets the shutdown event. It is auto-reset, so it ends one pending
+    // wait: normally the reader's read, which ends the reader thread.
     void SignalShutdown() { m_shutdown.Set(); }
     platform::AutoResetEvent& ShutdownEvent() { return m_shutdown; }
 
@@ -80,7 +80,7 @@ private:
         End,      // shutdown, or the wait itself failed: the transaction is over
     };
     // One wait of an attempt for the reply event or the shutdown event.
-    Wake AwaitReply(int attempt, int wait, Packet& reply);
+    Wake AwaitReply(int attempt, int wait, int timeoutMs, Packet& reply);
 
     int ReaderThread();
     void OnPacketReceived();

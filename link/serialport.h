@@ -44,7 +44,8 @@ public:
     void SetOwner(platform::AutoResetEvent* shutdown) { m_owner.store(shutdown); }
 
     // Opens the named device exclusively, in raw mode at 9600 8N1 with no
-    // flow control. On failure the port is left closed.
+    // flow control. On failure the port is left closed; on a port that is
+    // already open it returns false and leaves the open device alone.
     bool Open();
     bool Close();
     bool IsOpen() const { return m_fd.load() >= 0; }

@@ -118,9 +118,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
             ok = number(&cl.faults.dropEveryNth);
         else if (name == "--corrupt")
             ok = number(&cl.faults.corruptEveryNth);
-        else if (name == "--noise")
+        else if (name == "--noise") {
             ok = number(&cl.faults.noiseBytes);
-        else if (name == "--latency")
+            // Every reply carries that many bytes before it; beyond this the
+            // line thread would only be allocating.
+            if (ok && cl.faults.noiseBytes > 65535) {
+                *error = "option --noise: at most 65535 bytes";
+                ok = false;
+            }
+        } else if (name == "--latency")
             ok = number(&cl.faults.latencyMs);
         else if (name == "--baud")
             ok = number(&cl.faults.baudRate);

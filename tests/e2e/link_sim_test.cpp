@@ -329,7 +329,14 @@ TEST_F(LinkTest, ShutdownEndsAWaitAtOnce)
 TEST_F(LinkTest, ShutdownEndsTheReaderThread)
 {
     link.SignalShutdown();
-    // The reader has ended by itself; stopping it finds it gone.
+    Settle();
+    // The controller still answers, but nobody assembles its replies now.
+    link.SetRetries(1);
+    link.SetRetryDelay(50);
+    uint8_t byte;
+    EXPECT_THROW(link.GetEeprom(1, byte), CZelException);
+    EXPECT_EQ(log.Lines(2), (Lines{"Write 1 timed out 1", "READEEPROM FAILED"}));
+    EXPECT_EQ(sim.ReplyCount(), 1u);
     EXPECT_EQ(link.Port().StopReader(), 0);
     EXPECT_TRUE(link.Port().IsOpen());
 }

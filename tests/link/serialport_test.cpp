@@ -151,8 +151,10 @@ TEST_F(SerialPortTest, CloseDuringPendingReadWaitsForTheReader)
         return 7;
     }));
     // An empty read is followed by another one, not by the thread's end.
-    while (empties.load() < 2)
+    const uint64_t deadline = platform::TickCount() + 5000;
+    while (empties.load() < 2 && platform::TickCount() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(empties.load(), 2);
     EXPECT_FALSE(ended.load());
     EXPECT_TRUE(port.Close());
     EXPECT_TRUE(ended.load());
@@ -172,18 +174,23 @@ TEST_F(SerialPortTest, StopReaderReturnsTheExitCodeAndPortStaysOpen)
     }));
     EXPECT_EQ(port.StopReader(), 42);
     EXPECT_TRUE(port.IsOpen());
-    // A second reader is not ended by the first one's stop signal.
-    std::atomic<bool> reading{false};
+    // A second reader is not ended by the first one's stop signal: it is
+    // still there to read a byte that arrives later.
+    std::atomic<bool> gotByte{false};
     ASSERT_TRUE(port.StartReader([&] {
         uint8_t b;
-        reading = true;
-        while (port.ReadByte(b) != ReadResult::Failed) {
-        }
+        ReadResult r;
+        while ((r = port.ReadByte(b)) != ReadResult::Failed)
+            if (r == ReadResult::Byte && b == 'z')
+                gotByte = true;
         return 5;
     }));
-    while (!reading.load())
-        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(write(pty.Master(), "z", 1), 1);
+    const uint64_t deadline = platform::TickCount() + 5000;
+    while (!gotByte.load() && platform::TickCount() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(gotByte.load());
     EXPECT_EQ(port.StopReader(), 5);
 }
 

@@ -222,7 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOptionCase{"NoValue", {"--eeprom", "5"}},
                       BadOptionCase{"ValueTooLarge", {"--eeprom", "5=0x100"}},
                       BadOptionCase{"FlashAddressTooLarge", {"--flash", "0x10000=1"}},
-                      BadOptionCase{"FlagWithValue", {"--silent=yes"}}),
+                      BadOptionCase{"FlagWithValue", {"--silent=yes"}},
+                      BadOptionCase{"TooMuchNoise", {"--noise", "4000000000"}}),
     [](const ::testing::TestParamInfo<BadOptionCase>& p) { return std::string(p.param.name); });
 
 } // namespace
