@@ -95,21 +95,31 @@ CLink::Wake CLink::AwaitReply(int attempt, int wait, int timeoutMs, Packet& repl
     }
 }
 
+void CLink::LogWithOpName(int level, const char* format, int op)
+{
+    if (level > m_log.GetLevel())
+        return;
+    char text[CLog::kMaxMessage + 1];
+    std::snprintf(text, sizeof text, format, OpName(op));
+    m_log.Log(level, "%s", text);
+}
+
+void CLink::BeginTransaction(const char* format, Packet& request)
+{
+    LogWithOpName(4, format, request[1]);
+    SealPacket(request);
+    LogPacket("Sending:", request.data(), kPacketSize);
+}
+
 void CLink::Fail(int op)
 {
-    char text[CLog::kMaxMessage + 1];
-    std::snprintf(text, sizeof text, "%s FAILED", OpName(op));
-    m_log.Log(2, "%s", text);
+    LogWithOpName(2, "%s FAILED", op);
     throw CZelException();
 }
 
 int CLink::ReadTransaction(Packet& request)
 {
-    char text[CLog::kMaxMessage + 1];
-    std::snprintf(text, sizeof text, "Reading %s...", OpName(request[1]));
-    m_log.Log(4, "%s", text);
-    SealPacket(request);
-    LogPacket("Sending:", request.data(), kPacketSize);
+    BeginTransaction("Reading %s...", request);
 
     bool success = false;
     {
@@ -145,11 +155,7 @@ int CLink::ReadTransaction(Packet& request)
 
 int CLink::WriteTransaction(Packet& request)
 {
-    char text[CLog::kMaxMessage + 1];
-    std::snprintf(text, sizeof text, "Writing %s...", OpName(request[1]));
-    m_log.Log(4, "%s", text);
-    SealPacket(request);
-    LogPacket("Sending:", request.data(), kPacketSize);
+    BeginTransaction("Writing %s...", request);
     const Packet writeRequest = request;
 
     bool success = false;
@@ -175,8 +181,7 @@ int CLink::WriteTransaction(Packet& request)
                 } else if (wake == Wake::Reply) {
                     LogPacket("Received:", reply.data(), kPacketSize);
                     if (MatchesReadBack(reply, request)) {
-                        std::snprintf(text, sizeof text, "%s verified OK", OpName(request[1]));
-                        m_log.Log(4, "%s", text);
+                        LogWithOpName(4, "%s verified OK", request[1]);
                         success = done = true;
                     } else {
                         m_log.Log(2, "Verify %d timed out %d", attempt, wait);

@@ -85,6 +85,10 @@ private:
     int ReaderThread();
     void OnPacketReceived();
     Packet TakeReply();
+    // Composes format with the op's name and logs the result as plain text.
+    void LogWithOpName(int level, const char* format, int op);
+    // Logs the start of a transaction, seals the request and logs it.
+    void BeginTransaction(const char* format, Packet& request);
     [[noreturn]] void Fail(int op);
 
     CLog& m_log;
