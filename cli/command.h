@@ -18,9 +18,13 @@ enum class Command {
     Reset,
 };
 
+// Which controllers a command works on: none (a check of a file), one, or
+// every --port given, at once.
+enum class PortUse { None, One, Several };
+
 // What the command line needs to know about a command before anything is
-// opened: its name, its arguments and which of the command options it
-// takes.
+// opened: its name, its arguments, the ports it needs and which of the
+// command options it takes.
 struct CommandSpec {
     Command id;
     const char* name;
@@ -30,6 +34,7 @@ struct CommandSpec {
     bool takesTable;
     bool takesSensor;
     const char* summary; // one line for the tool's help
+    PortUse ports = PortUse::One;
 };
 
 inline constexpr int kCommandCount = 11;

@@ -1,19 +1,26 @@
 #pragma once
 
-#include "invocation.h"
+#include "platform/cancelsource.h"
 
-#include <atomic>
 #include <ostream>
+#include <vector>
 
 class CLink;
 
-// What a command runs with: the open link, the checked command line, and
-// where a long operation draws its progress and learns of an interrupt.
-// A command returns the text it prints on stdout; it prints nothing itself,
-// so that a command that fails half-way leaves no half an answer.
+// What a command runs with: the open links of the ports it takes (none for
+// a command that needs no controller), where its answer goes, and where a
+// long operation draws its progress and learns of an interrupt.
+//
+// A command writes its answer to out. One that answers in one piece
+// composes it first and writes it at the end, so that a command that fails
+// half-way leaves no half an answer; one that streams (a poll a line)
+// writes as it goes.
 struct CommandContext {
-    CLink& link;
-    const Invocation& invocation;
-    std::ostream* progressTerminal = nullptr;       // stderr when it is a terminal
-    const std::atomic<bool>* interrupted = nullptr; // set by SIGINT and SIGTERM
+    std::vector<CLink*> links;
+    std::ostream& out;
+    std::ostream* progressTerminal = nullptr; // stderr when it is a terminal
+    platform::CancelSource* cancel = nullptr; // set by SIGINT, SIGTERM and SIGHUP
+
+    // The one controller of a command that takes one port.
+    CLink& Link() const { return *links.front(); }
 };

@@ -36,27 +36,28 @@ std::string SwitchLine(const char* name, bool on)
     return std::string(name) + " " + OnOff(on) + "\n";
 }
 
-std::string InfoText(const ControllerInfo& info)
+std::string InfoText(const ControlPanelSnapshot& info)
 {
     const ModelInfo& model = info.Model();
-    std::string text = "model " + std::to_string(info.modelCode) + " " + model.Name() + "\n";
-    for (const ParameterReading& r : info.parameters)
-        text += ParameterLine(GetParameter(r.id), r.stored, r.position, model);
-    const Switches switches = DecodeSwitchByte(info.switchByte);
-    text += "switch-byte " + std::to_string(info.switchByte) + "\n";
+    std::string text = "model " + std::to_string(*info.modelCode) + " " + model.Name() + "\n";
+    for (const std::optional<ParameterReading>& r : info.parameters)
+        text += ParameterLine(GetParameter(r->id), r->stored, r->position, model);
+    const Switches switches = info.GetSwitches();
+    text += "switch-byte " + std::to_string(*info.switchByte) + "\n";
     text += SwitchLine("high-pedal-disable", switches.highPedalDisable);
     text += SwitchLine("plug-brake", switches.plugBrake);
-    text += std::string("high-pedal-disable-changeable ") + YesNo(info.highPedalDisableMayChange) +
-            "\n";
+    text += std::string("high-pedal-disable-changeable ") +
+            YesNo(info.HighPedalDisableMayChange()) + "\n";
     return text;
 }
 
-std::string InfoJson(const ControllerInfo& info)
+std::string InfoJson(const ControlPanelSnapshot& info)
 {
     const ModelInfo& model = info.Model();
     nlohmann::ordered_json json;
-    json["model"] = {{"code", info.modelCode}, {"name", model.Name()}};
-    for (const ParameterReading& r : info.parameters) {
+    json["model"] = {{"code", *info.modelCode}, {"name", model.Name()}};
+    for (const std::optional<ParameterReading>& reading : info.parameters) {
+        const ParameterReading& r = *reading;
         const Parameter& parameter = GetParameter(r.id);
         nlohmann::ordered_json entry;
         entry["stored"] = r.stored;
@@ -69,10 +70,10 @@ std::string InfoJson(const ControllerInfo& info)
         entry["unit"] = parameter.Unit();
         json[ParameterName(r.id)] = entry;
     }
-    const Switches switches = DecodeSwitchByte(info.switchByte);
-    json["switch-byte"] = info.switchByte;
+    const Switches switches = info.GetSwitches();
+    json["switch-byte"] = *info.switchByte;
     json["high-pedal-disable"] = switches.highPedalDisable;
     json["plug-brake"] = switches.plugBrake;
-    json["high-pedal-disable-changeable"] = info.highPedalDisableMayChange;
+    json["high-pedal-disable-changeable"] = info.HighPedalDisableMayChange();
     return json.dump() + "\n";
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controllerinfo.h"
+#include "model/controlpanelsnapshot.h"
 
 #include <string>
 
@@ -21,9 +21,9 @@ std::string ParameterLine(const Parameter& parameter, uint16_t stored, uint16_t 
                           const ModelInfo& model);
 std::string SwitchLine(const char* name, bool on);
 
-std::string InfoText(const ControllerInfo& info);
+std::string InfoText(const ControlPanelSnapshot& snapshot);
 // One JSON object on one line, keys in the text's order:
 // {"model":{"code":0,"name":"ZL-100"},"max-current":{"stored":80,"shown":80,"unit":"%"},...,
 //  "switch-byte":2,"high-pedal-disable":false,"plug-brake":true,
 //  "high-pedal-disable-changeable":true}
-std::string InfoJson(const ControllerInfo& info);
+std::string InfoJson(const ControlPanelSnapshot& snapshot);

@@ -70,7 +70,7 @@ void ApplyOption(Invocation& inv, const CommandSpec& spec, const OptionToken& o)
     if (o.name == "--port") {
         if (o.value.empty())
             throw CCliError::Usage("--port: the device name is empty");
-        link.port = o.value;
+        inv.ports.push_back(o.value);
     } else if (o.name == "--baud") {
         link.baudRate = static_cast<uint32_t>(Number(o.name, o.value, kMinBaud, kMaxBaud));
     } else if (o.name == "--retries") {
@@ -89,39 +89,68 @@ void ApplyOption(Invocation& inv, const CommandSpec& spec, const OptionToken& o)
         link.logLevel = static_cast<int>(Number(o.name, o.value, 0, kMaxLogLevel));
     } else if (o.name == "--json") {
         CheckCommandOption(spec, o.name, &CommandSpec::takesJson);
-        inv.json = true;
+        std::visit(
+            [](auto& a) {
+                if constexpr (requires { a.json; })
+                    a.json = true;
+            },
+            inv.arguments);
     } else if (o.name == "--table") {
         CheckCommandOption(spec, o.name, &CommandSpec::takesTable);
-        inv.table = true;
+        std::get<ThrottleArguments>(inv.arguments).table = true;
     } else if (o.name == "--sensor") {
         CheckCommandOption(spec, o.name, &CommandSpec::takesSensor);
-        inv.sensor = ParseSensor(o.value);
-        if (!inv.sensor)
+        std::optional<uint8_t>& sensor = std::get<ThrottleWriteArguments>(inv.arguments).sensor;
+        sensor = ParseSensor(o.value);
+        if (!sensor)
             throw CCliError::Usage("--sensor: unknown sensor type '" + o.value + "' (one of " +
                                    SensorChoices() + ")");
     }
 }
 
+CommandArguments EmptyArguments(Command command)
+{
+    switch (command) {
+    case Command::Info: return InfoArguments{};
+    case Command::GetEeprom:
+    case Command::GetRam:
+    case Command::GetFlash:
+    case Command::SetEeprom:
+    case Command::SetFlash: return MemoryArguments{};
+    case Command::Set: return SetArguments{};
+    case Command::Throttle: return ThrottleArguments{};
+    case Command::ThrottleWrite: return ThrottleWriteArguments{};
+    case Command::ExportErrors: return ExportArguments{};
+    case Command::Reset: return NoArguments{};
+    }
+    return NoArguments{};
+}
+
 void ApplyArguments(Invocation& inv, const CommandSpec& spec, const std::vector<std::string>& w)
 {
     const std::string name = spec.name;
+    const auto memory = [&]() -> MemoryArguments& {
+        return std::get<MemoryArguments>(inv.arguments);
+    };
     switch (spec.id) {
     case Command::GetEeprom:
     case Command::GetRam:
-        inv.address = static_cast<uint16_t>(Number(name + " ADDR", w[1], 0, 0xFF));
+        memory().address = static_cast<uint16_t>(Number(name + " ADDR", w[1], 0, 0xFF));
         break;
     case Command::GetFlash:
-        inv.address = static_cast<uint16_t>(Number(name + " ADDR", w[1], 0, 0xFFFF));
+        memory().address = static_cast<uint16_t>(Number(name + " ADDR", w[1], 0, 0xFFFF));
         break;
     case Command::SetEeprom:
-        inv.address = static_cast<uint16_t>(Number(name + " ADDR", w[1], 0, 0xFF));
-        inv.value = static_cast<uint16_t>(Number(name + " VALUE", w[2], 0, 0xFF));
+        memory().address = static_cast<uint16_t>(Number(name + " ADDR", w[1], 0, 0xFF));
+        memory().value = static_cast<uint16_t>(Number(name + " VALUE", w[2], 0, 0xFF));
         break;
     case Command::SetFlash:
-        inv.address = static_cast<uint16_t>(Number(name + " ADDR", w[1], 0, 0xFFFF));
-        inv.value = static_cast<uint16_t>(Number(name + " VALUE", w[2], 0, 0xFFFF));
+        memory().address = static_cast<uint16_t>(Number(name + " ADDR", w[1], 0, 0xFFFF));
+        memory().value = static_cast<uint16_t>(Number(name + " VALUE", w[2], 0, 0xFFFF));
         break;
-    case Command::Set: inv.set = ParseSetRequest(w[1], w[2]); break;
+    case Command::Set:
+        std::get<SetArguments>(inv.arguments).request = ParseSetRequest(w[1], w[2]);
+        break;
     case Command::ThrottleWrite: {
         const std::optional<std::string> curve = WritableCurveName(w[1]);
         if (!curve && strcasecmp(w[1].c_str(), "custom") == 0)
@@ -130,18 +159,30 @@ void ApplyArguments(Invocation& inv, const CommandSpec& spec, const std::vector<
         if (!curve)
             throw CCliError::Usage("throttle-write CURVE: unknown curve '" + w[1] + "' (one of " +
                                    WritableCurveChoices() + ")");
-        inv.curve = *curve;
+        std::get<ThrottleWriteArguments>(inv.arguments).curve = *curve;
         break;
     }
     case Command::ExportErrors:
         if (w[1].empty())
             throw CCliError::Usage("export-errors FILE: the file name is empty");
-        inv.file = w[1];
+        std::get<ExportArguments>(inv.arguments).file = w[1];
         break;
     case Command::Info:
     case Command::Throttle:
     case Command::Reset: break;
     }
+}
+
+// A command on one controller takes one --port; one that runs on several
+// takes every --port given.
+void CheckPorts(Invocation& inv, const CommandSpec& spec)
+{
+    if (inv.ports.empty())
+        inv.ports.push_back(inv.link.port);
+    if (spec.ports == PortUse::One && inv.ports.size() > 1)
+        throw CCliError::Usage(std::string(spec.name) + " works on one controller: --port '" +
+                               inv.ports[1] + "' is one too many");
+    inv.link.port = inv.ports.front();
 }
 
 } // namespace
@@ -161,11 +202,13 @@ Invocation ParseInvocation(const std::vector<std::string>& args)
         throw CCliError::Usage("unknown command '" + tokens.words[0] + "' (one of " +
                                std::string(CommandNames()) + ")");
     inv.command = spec->id;
+    inv.arguments = EmptyArguments(spec->id);
     if (inv.help)
         return inv;
     CheckArgumentCount(*spec, tokens.words);
     for (const OptionToken& option : tokens.options)
         ApplyOption(inv, *spec, option);
     ApplyArguments(inv, *spec, tokens.words);
+    CheckPorts(inv, *spec);
     return inv;
 }

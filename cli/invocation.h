@@ -1,10 +1,10 @@
 #pragma once
 
 #include "command.h"
+#include "commandarguments.h"
+#include "link/settinglimits.h"
 #include "linkoptions.h"
-#include "setrequest.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,17 +14,16 @@
 // first thing wrong, so a command that starts has nothing left to refuse
 // but what depends on the connected model.
 struct Invocation {
+    // link.port is the first --port (or COM2); ports has every --port in
+    // the order given, or just COM2 when none was.
     LinkOptions link;
+    std::vector<std::string> ports;
     bool help = false;              // print help instead of running
     std::optional<Command> command; // absent only with help: the tool's own help
-    bool json = false;              // info, throttle and the get commands
-    bool table = false;             // throttle
-    std::optional<uint8_t> sensor;  // throttle-write
-    uint16_t address = 0;           // the get and set-memory commands
-    uint16_t value = 0;             // set-eeprom, set-flash
-    SetRequest set;                 // set
-    std::string curve;              // throttle-write: a built-in curve's name
-    std::string file;               // export-errors
+    CommandArguments arguments;     // the command's own, by its kind
+
+    // The command's arguments; only of the kind the command takes.
+    template <class T> const T& Arguments() const { return std::get<T>(arguments); }
 };
 
 Invocation ParseInvocation(const std::vector<std::string>& args);
@@ -32,6 +31,6 @@ Invocation ParseInvocation(const std::vector<std::string>& args);
 // The option ranges the help text quotes.
 inline constexpr unsigned long kMinBaud = 50;
 inline constexpr unsigned long kMaxBaud = 4000000;
-inline constexpr unsigned long kMaxRetries = 99;
-inline constexpr unsigned long kMaxDelayMs = 60000;
-inline constexpr unsigned long kMaxLogLevel = 5;
+inline constexpr unsigned long kMaxRetries = limits::kMaxRetries;
+inline constexpr unsigned long kMaxDelayMs = limits::kMaxDelayMs;
+inline constexpr unsigned long kMaxLogLevel = limits::kMaxLogLevel;

@@ -5,20 +5,16 @@
 
 namespace {
 
-std::string Print(const Invocation& inv, Memory memory, const std::vector<uint16_t>& values)
+std::string Print(const MemoryArguments& inv, Memory memory, const std::vector<uint16_t>& values)
 {
     return inv.json ? MemoryJson(memory, inv.address, values)
                     : MemoryText(memory, inv.address, values);
 }
 
-} // namespace
-
-std::string RunMemoryCommand(const CommandContext& context)
+std::string Execute(Command command, const MemoryArguments& inv, CLink& link)
 {
-    CLink& link = context.link;
-    const Invocation& inv = context.invocation;
     const auto address8 = static_cast<uint8_t>(inv.address);
-    switch (*inv.command) {
+    switch (command) {
     case Command::GetEeprom: {
         uint8_t value = 0;
         link.GetEeprom(address8, value);
@@ -42,4 +38,12 @@ std::string RunMemoryCommand(const CommandContext& context)
         return Print(inv, Memory::Flash, {inv.value});
     default: return {};
     }
+}
+
+} // namespace
+
+void RunMemoryCommand(Command command, const MemoryArguments& arguments,
+                      const CommandContext& context)
+{
+    context.out << Execute(command, arguments, context.Link());
 }

@@ -1,10 +1,11 @@
 #include "progressbar.h"
 
+#include <algorithm>
 #include <utility>
 
-CProgressBar::CProgressBar(std::ostream* terminal, const std::atomic<bool>* interrupted,
+CProgressBar::CProgressBar(std::ostream* terminal, platform::CancelSource* cancel,
                            std::string caption)
-    : m_terminal(terminal), m_interrupted(interrupted), m_caption(std::move(caption))
+    : m_terminal(terminal), m_cancel(cancel), m_caption(std::move(caption))
 {
 }
 
@@ -14,34 +15,50 @@ CProgressBar::~CProgressBar()
         *m_terminal << '\n' << std::flush;
 }
 
-bool CProgressBar::Step(int entry)
+void CProgressBar::SetMessage(const std::string& text)
 {
-    m_lastEntry = entry;
-    Draw(entry + 1);
-    return !Interrupted();
+    // A new phase starts on a line of its own.
+    if (m_drawn && !m_closed)
+        *m_terminal << '\n' << std::flush;
+    m_drawn = false;
+    m_caption = text;
+}
+
+void CProgressBar::SetRange(int lower, int upper)
+{
+    m_lower = lower;
+    m_upper = std::max(upper, lower);
+}
+
+void CProgressBar::SetPos(int position)
+{
+    Draw(position);
+}
+
+bool CProgressBar::IsCancelled()
+{
+    return m_cancel != nullptr && m_cancel->IsCancelled();
 }
 
 void CProgressBar::Finish()
 {
-    Draw(kEntries);
+    Draw(m_upper);
     if (m_drawn && !m_closed)
         *m_terminal << '\n' << std::flush;
     m_closed = true;
 }
 
-bool CProgressBar::Interrupted() const
-{
-    return m_interrupted != nullptr && m_interrupted->load();
-}
-
-void CProgressBar::Draw(int done)
+void CProgressBar::Draw(int position)
 {
     if (m_terminal == nullptr || m_closed)
         return;
-    const int filled = done * kWidth / kEntries;
+    const long long span = static_cast<long long>(m_upper) - m_lower;
+    const long long done =
+        std::clamp<long long>(static_cast<long long>(position) - m_lower, 0, span);
+    const int filled = span == 0 ? kWidth : static_cast<int>(done * kWidth / span);
     // Carriage return and no line end: the next point draws over this one.
     *m_terminal << '\r' << m_caption << " [" << std::string(static_cast<std::size_t>(filled), '#')
                 << std::string(static_cast<std::size_t>(kWidth - filled), '.') << "] " << done
-                << "/" << kEntries << std::flush;
+                << "/" << span << std::flush;
     m_drawn = true;
 }

@@ -1,36 +1,35 @@
 #include "servicecommands.h"
 
 #include "clierror.h"
-#include "controllerinfo.h"
 #include "infoformat.h"
 #include "link/link.h"
+#include "model/controlpanelsnapshot.h"
 #include "model/errorlogexport.h"
 
-std::string RunInfo(const CommandContext& context)
+void RunInfo(const InfoArguments& arguments, const CommandContext& context)
 {
-    const ControllerInfo info = ReadControllerInfo(context.link);
-    return context.invocation.json ? InfoJson(info) : InfoText(info);
+    const ControlPanelSnapshot info = ReadControlPanel(context.Link());
+    context.out << (arguments.json ? InfoJson(info) : InfoText(info));
 }
 
-std::string RunExportErrors(const CommandContext& context)
+void RunExportErrors(const ExportArguments& arguments, const CommandContext& context)
 {
-    const std::string& path = context.invocation.file;
+    const std::string& path = arguments.file;
     std::string reason;
-    switch (ExportErrorLog(context.link, path, &reason)) {
-    case ExportOutcome::Written: return "export written " + path + "\n";
-    case ExportOutcome::LeftEmpty: return "export empty " + path + "\n";
+    switch (ExportErrorLog(context.Link(), path, &reason)) {
+    case ExportOutcome::Written: context.out << "export written " + path + "\n"; return;
+    case ExportOutcome::LeftEmpty: context.out << "export empty " + path + "\n"; return;
     case ExportOutcome::CannotCreate:
         throw CCliError::Local("export-errors FILE: cannot create " + reason);
     case ExportOutcome::CannotWrite:
         throw CCliError::Local("export-errors FILE: cannot write " + reason);
     }
-    return {};
 }
 
-std::string RunReset(const CommandContext& context)
+void RunReset(const CommandContext& context)
 {
-    if (!context.link.ResetController())
-        throw CCliError::Local("reset: the request did not go out whole on " +
-                               context.link.Port().GetPortName());
-    return "reset sent\n";
+    CLink& link = context.Link();
+    if (!link.ResetController())
+        throw CCliError::Local("reset: the request did not go out whole on " + link.PortName());
+    context.out << "reset sent\n";
 }

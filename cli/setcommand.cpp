@@ -1,9 +1,9 @@
 #include "setcommand.h"
 
 #include "clierror.h"
-#include "controllerinfo.h"
 #include "infoformat.h"
 #include "link/link.h"
+#include "model/controlpanelsnapshot.h"
 #include "model/eepromcells.h"
 #include "model/modeltable.h"
 #include "model/switchbyte.h"
@@ -89,7 +89,11 @@ std::string SetThreshold(CLink& link, const Parameter& parameter, const SetReque
     const bool under = threshold == Threshold::Under;
     const Parameter& other =
         GetParameter(under ? ParameterId::OverVoltage : ParameterId::UnderVoltage);
-    const uint16_t otherPosition = ShownPosition(other, ReadStored(link, other), model);
+    const uint16_t otherStored = ReadStored(link, other);
+    // The other threshold as the Control Panel shows it: an under voltage
+    // beyond its slider is brought down to the over voltage held now.
+    const uint16_t overNow = under ? 0 : ShownPosition(parameter, stored, model, 0);
+    const uint16_t otherPosition = ShownPosition(other, otherStored, model, overNow);
     if (!(under ? ThresholdsConsistent(*position, otherPosition, model)
                 : ThresholdsConsistent(otherPosition, *position, model)))
         Inconsistent(request, threshold, otherPosition, model);
@@ -124,12 +128,15 @@ std::string SetSwitch(CLink& link, const SetRequest& request)
 
 } // namespace
 
-std::string RunSet(CLink& link, const SetRequest& request)
+void RunSet(const SetArguments& arguments, const CommandContext& context)
 {
-    if (request.setting->kind != SettingKind::Parameter)
-        return SetSwitch(link, request);
+    CLink& link = context.Link();
+    const SetRequest& request = arguments.request;
+    if (request.setting->kind != SettingKind::Parameter) {
+        context.out << SetSwitch(link, request);
+        return;
+    }
     const Parameter& parameter = GetParameter(request.setting->parameter);
-    if (parameter.IsThreshold())
-        return SetThreshold(link, parameter, request);
-    return SetByte(link, parameter, request.position);
+    context.out << (parameter.IsThreshold() ? SetThreshold(link, parameter, request)
+                                            : SetByte(link, parameter, request.position));
 }

@@ -1,50 +1,104 @@
 #include "throttlecommands.h"
 
 #include "clierror.h"
+#include "link/zelexception.h"
 #include "model/curvelist.h"
 #include "model/throttlesensor.h"
 #include "model/throttletable.h"
 #include "progressbar.h"
 #include "throttleformat.h"
 
-std::string RunThrottle(const CommandContext& context)
+namespace {
+
+// The table reports the entry it has just done; the bar counts the entries
+// done, so that the last point before the end shows 241/256.
+class TableProgress : public ProgressSink {
+public:
+    TableProgress(const CommandContext& context, const char* caption)
+        : m_bar(context.progressTerminal, context.cancel, caption)
+    {
+    }
+
+    void SetMessage(const std::string& text) override { m_bar.SetMessage(text); }
+    void SetRange(int lower, int upper) override { m_bar.SetRange(lower, upper); }
+    void SetPos(int entry) override
+    {
+        m_lastEntry = entry;
+        m_bar.SetPos(entry + 1);
+    }
+    bool IsCancelled() override { return m_bar.IsCancelled(); }
+
+    void Finish() { m_bar.Finish(); }
+    // The entry of the last progress point, -1 before the first.
+    int LastEntry() const { return m_lastEntry; }
+
+private:
+    CProgressBar m_bar;
+    int m_lastEntry = -1;
+};
+
+// lastDone: the last entry written and confirmed, -1 for none. perhaps: the
+// entry after it went out but was not confirmed.
+[[noreturn]] void InterruptedWrite(int lastDone, bool perhaps)
 {
+    std::string text = lastDone < 0
+                           ? std::string("no throttle table entry rewritten")
+                           : "throttle table entries 0-" + std::to_string(lastDone) + " rewritten";
+    if (perhaps)
+        text += ", entry " + std::to_string(lastDone + 1) + " perhaps";
+    throw CCliError(ExitCode::Interrupted, "interrupted: " + text + ", the rest as they were");
+}
+
+} // namespace
+
+void RunThrottle(const ThrottleArguments& arguments, const CommandContext& context)
+{
+    CLink& link = context.Link();
     ThrottleReading reading;
-    reading.sensorCode = ThrottleSensor(context.link).ReadType();
+    reading.sensorCode = ThrottleSensor(link).ReadType();
 
     CurveList curves;
-    CProgressBar bar(context.progressTerminal, context.interrupted, "Reading throttle table");
-    if (!ThrottleTable(context.link).Read(curves, &bar))
+    TableProgress progress(context, "Reading throttle table");
+    bool complete = false;
+    try {
+        complete = ThrottleTable(link).Read(curves, &progress);
+    } catch (const CCancelledException&) {
+    }
+    if (!complete)
         throw CCliError(ExitCode::Interrupted, "interrupted while reading the throttle table");
-    bar.Finish();
+    progress.Finish();
     reading.curve = curves.Recognise().Name();
     reading.table = curves.Custom().Values();
 
-    const Invocation& inv = context.invocation;
-    return inv.json ? ThrottleJson(reading, inv.table) : ThrottleText(reading, inv.table);
+    context.out << (arguments.json ? ThrottleJson(reading, arguments.table)
+                                   : ThrottleText(reading, arguments.table));
 }
 
-std::string RunThrottleWrite(const CommandContext& context)
+void RunThrottleWrite(const ThrottleWriteArguments& arguments, const CommandContext& context)
 {
-    const Invocation& inv = context.invocation;
-    ThrottleSensor sensor(context.link);
-    if (inv.sensor && !sensor.ReadTypeMayChange())
+    CLink& link = context.Link();
+    ThrottleSensor sensor(link);
+    if (arguments.sensor && !sensor.ReadTypeMayChange())
         throw CCliError::Usage("--sensor: this controller does not let the sensor type be "
                                "changed (bit 0 of EEPROM 23 is clear)");
 
     const CurveList curves;
-    const ThrottleCurve* curve = curves.Find(inv.curve);
-    CProgressBar bar(context.progressTerminal, context.interrupted, "Writing throttle table");
-    if (!ThrottleTable(context.link).Write(*curve, &bar))
-        throw CCliError(ExitCode::Interrupted, "interrupted: throttle table entries 0-" +
-                                                   std::to_string(bar.LastEntry()) +
-                                                   " rewritten, the rest as they were");
-    bar.Finish();
+    const ThrottleCurve* curve = curves.Find(arguments.curve);
+    TableProgress progress(context, "Writing throttle table");
+    ThrottleTable table(link);
+    try {
+        if (!table.Write(*curve, &progress))
+            InterruptedWrite(progress.LastEntry(), false);
+    } catch (const CCancelledException&) {
+        // The entry in hand was sent but not confirmed.
+        InterruptedWrite(table.EntriesDone() - 1, true);
+    }
+    progress.Finish();
 
     std::string text;
-    if (inv.sensor) {
-        sensor.WriteType(*inv.sensor);
-        text += SensorLine(*inv.sensor);
+    if (arguments.sensor) {
+        sensor.WriteType(*arguments.sensor);
+        text += SensorLine(*arguments.sensor);
     }
-    return text + "curve " + curve->Name() + "\n";
+    context.out << text + "curve " + curve->Name() + "\n";
 }

@@ -2,33 +2,73 @@
 
 #include "platform/waitany.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
-
-namespace {
-
-void Sleep(int ms)
-{
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-} // namespace
 
 CLink::CLink(CLog& log) : m_log(log)
 {
-    m_port.SetOwner(&m_shutdown);
+    m_port.SetOwner(&m_closing);
 }
 
 CLink::~CLink()
 {
+    Close();
+}
+
+LinkOpenOutcome CLink::Open(const std::string& portName,
+                            const std::optional<LineSettings>& settings)
+{
+    Close();
+    m_port.SetPortName(portName);
+    m_closing.Reset();
+    m_port.SetOwner(&m_closing);
+    LinkOpenOutcome outcome;
+    outcome.error = m_port.OpenDevice(&outcome.detail);
+    if (!outcome.Opened())
+        return outcome;
+    if (settings)
+        outcome.settingsRefused = !m_port.SetLineSettings(*settings);
+    m_lineState.store(LineState::Open);
+    if (!StartReader()) {
+        Close();
+        outcome.error = PortOpenError::Other;
+        outcome.detail = "no reader thread could be started";
+    }
+    return outcome;
+}
+
+void CLink::Close()
+{
+    m_closing.Set();
     m_port.Close();
+    m_lineState.store(LineState::Closed);
+}
+
+void CLink::SetLineLostHandler(std::function<void()> handler)
+{
+    m_lineLost = std::move(handler);
 }
 
 bool CLink::StartReader()
 {
     return m_port.StartReader([this] { return ReaderThread(); });
+}
+
+platform::Event* CLink::CancelEvent() const
+{
+    platform::CancelSource* source = m_cancel.load();
+    return source != nullptr ? &source->Event() : nullptr;
+}
+
+bool CLink::Pause(int ms, bool& cancelled)
+{
+    if (ms <= 0)
+        return true;
+    const platform::WaitResult r = platform::WaitAny({&m_closing, CancelEvent()}, {}, ms);
+    if (r.status == platform::WaitStatus::Event) {
+        cancelled = r.index == 1;
+        return false;
+    }
+    return true;
 }
 
 bool CLink::GetEeprom(int address, uint8_t& out)
@@ -81,11 +121,14 @@ bool CLink::SetFlash(uint16_t address, uint16_t value)
 
 CLink::Wake CLink::AwaitReply(int attempt, int wait, int timeoutMs, Packet& reply)
 {
-    const platform::WaitResult r = platform::WaitAny({&m_replyEvent, &m_shutdown}, {}, timeoutMs);
+    const platform::WaitResult r =
+        platform::WaitAny({&m_replyEvent, &m_closing, CancelEvent()}, {}, timeoutMs);
     switch (r.status) {
     case platform::WaitStatus::Event:
-        if (r.index != 0)
-            return Wake::End; // shutdown
+        if (r.index == 1)
+            return Wake::End;
+        if (r.index == 2)
+            return Wake::Cancelled;
         reply = TakeReply();
         return Wake::Reply;
     case platform::WaitStatus::Timeout:
@@ -111,9 +154,18 @@ void CLink::BeginTransaction(const char* format, Packet& request)
     LogPacket("Sending:", request.data(), kPacketSize);
 }
 
-void CLink::Fail(int op)
+bool CLink::Stopping(bool& cancelled) const
+{
+    platform::Event* cancel = CancelEvent();
+    cancelled = cancel != nullptr && cancel->IsSet();
+    return cancelled || m_closing.IsSet();
+}
+
+void CLink::Fail(int op, bool cancelled)
 {
     LogWithOpName(2, "%s FAILED", op);
+    if (cancelled)
+        throw CCancelledException();
     throw CZelException();
 }
 
@@ -122,6 +174,7 @@ int CLink::ReadTransaction(Packet& request)
     BeginTransaction("Reading %s...", request);
 
     bool success = false;
+    bool cancelled = false;
     {
         std::lock_guard<std::mutex> lock(m_transactionLock);
         m_gate.store(1);
@@ -130,11 +183,14 @@ int CLink::ReadTransaction(Packet& request)
         const int retryDelay = m_retryDelay.load();
         bool done = false;
         for (int attempt = 1; attempt <= retries && !done; ++attempt) {
+            if (Stopping(cancelled))
+                break;
             m_port.Write(request.data(), kPacketSize);
             for (int wait = 1; wait <= retries && !done; ++wait) {
                 Packet reply;
                 const Wake wake = AwaitReply(attempt, wait, retryDelay, reply);
-                if (wake == Wake::End) {
+                if (wake == Wake::End || wake == Wake::Cancelled) {
+                    cancelled = wake == Wake::Cancelled;
                     done = true;
                 } else if (wake == Wake::Reply && MatchesRead(reply, request)) {
                     // Mismatches (stale replies, other cells) use up the
@@ -149,7 +205,7 @@ int CLink::ReadTransaction(Packet& request)
         m_gate.store(0);
     }
     if (!success)
-        Fail(request[1]);
+        Fail(request[1], cancelled);
     return 1;
 }
 
@@ -159,6 +215,7 @@ int CLink::WriteTransaction(Packet& request)
     const Packet writeRequest = request;
 
     bool success = false;
+    bool cancelled = false;
     {
         std::lock_guard<std::mutex> lock(m_transactionLock);
         const int retries = m_retries.load();
@@ -166,8 +223,11 @@ int CLink::WriteTransaction(Packet& request)
         const int writeDelay = m_writeDelay.load();
         bool done = false;
         for (int attempt = 1; attempt <= retries && !done; ++attempt) {
+            if (Stopping(cancelled))
+                break;
             m_port.Write(writeRequest.data(), kPacketSize);
-            Sleep(writeDelay);
+            if (!Pause(writeDelay, cancelled) || Stopping(cancelled))
+                break;
             m_log.Log(4, "Verifying write");
             request = ReadBackOf(writeRequest);
             LogPacket("Sending:", request.data(), kPacketSize);
@@ -176,7 +236,8 @@ int CLink::WriteTransaction(Packet& request)
             for (int wait = 1; wait <= retries && !done; ++wait) {
                 Packet reply;
                 const Wake wake = AwaitReply(attempt, wait, retryDelay, reply);
-                if (wake == Wake::End) {
+                if (wake == Wake::End || wake == Wake::Cancelled) {
+                    cancelled = wake == Wake::Cancelled;
                     done = true;
                 } else if (wake == Wake::Reply) {
                     LogPacket("Received:", reply.data(), kPacketSize);
@@ -193,7 +254,7 @@ int CLink::WriteTransaction(Packet& request)
         m_gate.store(0);
     }
     if (!success)
-        Fail(request[1]);
+        Fail(request[1], cancelled);
     return 1;
 }
 
@@ -206,7 +267,10 @@ bool CLink::ResetController()
     {
         std::lock_guard<std::mutex> lock(m_transactionLock);
         written = m_port.Write(p.data(), kPacketSize);
-        Sleep(m_resetDelay.load());
+        // Ended early only when the line closes or the operation is
+        // cancelled; the reset has gone out either way.
+        bool cancelled = false;
+        Pause(m_resetDelay.load(), cancelled);
     }
     const bool success = written == static_cast<int>(kPacketSize);
     if (!success)
@@ -234,12 +298,11 @@ Packet CLink::TakeReply()
 
 int CLink::ReaderThread()
 {
-    std::size_t position = 0;
     for (;;) {
         uint8_t byte;
         const CSerialPort::ReadResult r = m_port.ReadByte(byte);
         if (r == CSerialPort::ReadResult::Failed)
-            return 0;
+            break;
         if (r == CSerialPort::ReadResult::Empty)
             continue;
         // Outside a transaction the byte is dropped, but a packet begun
@@ -247,30 +310,33 @@ int CLink::ReaderThread()
         // opens again complete it (and normally fail the checksum).
         if (m_gate.load() == 0)
             continue;
-        if (position == 0 && byte != kReplyStart)
-            continue;
-        m_assembly[position++] = byte;
-        if (position == kPacketSize) {
-            OnPacketReceived();
-            position = 0;
-        }
+        const ReplyAssembler::Outcome outcome = m_assembler.Take(byte);
+        if (outcome != ReplyAssembler::Outcome::Incomplete)
+            OnPacketReceived(outcome, m_assembler.Last());
     }
+    if (m_port.LineLost()) {
+        m_lineState.store(LineState::Lost);
+        if (m_lineLost)
+            m_lineLost();
+    }
+    return 0;
 }
 
-void CLink::OnPacketReceived()
+void CLink::OnPacketReceived(ReplyAssembler::Outcome outcome, const Packet& packet)
 {
-    switch (CheckReceived(m_assembly)) {
-    case ReceiverVerdict::BadChecksum:
-        m_log.Log(2, "Invalid checksum received: 0x%0x", m_assembly[6]);
+    switch (outcome) {
+    case ReplyAssembler::Outcome::BadChecksum:
+        m_log.Log(2, "Invalid checksum received: 0x%0x", packet[6]);
         return;
-    case ReceiverVerdict::BadCommand:
-        m_log.Log(2, "Invalid command received: 0x%0x", m_assembly[1]);
+    case ReplyAssembler::Outcome::BadCommand:
+        m_log.Log(2, "Invalid command received: 0x%0x", packet[1]);
         return;
-    case ReceiverVerdict::Accepted: break;
+    case ReplyAssembler::Outcome::Incomplete: return;
+    case ReplyAssembler::Outcome::Accepted: break;
     }
     {
         std::lock_guard<std::mutex> guard(m_replyLock);
-        m_reply = m_assembly;
+        m_reply = packet;
     }
     m_replyEvent.Set();
 }

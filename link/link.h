@@ -1,14 +1,26 @@
 #pragma once
 
+#include "link/linkopenoutcome.h"
 #include "link/packet.h"
+#include "link/replyassembler.h"
 #include "link/serialport.h"
 #include "link/zelexception.h"
 #include "log/log.h"
 #include "platform/autoresetevent.h"
+#include "platform/cancelsource.h"
+#include "platform/manualresetevent.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
+#include <string>
+
+// What the link knows of its line: never opened or closed, open with its
+// reader running, or gone (the reader's read failed because the far end hung
+// up or the adapter was pulled; only Close or a new Open leaves that state).
+enum class LineState { Closed, Open, Lost };
 
 // The transaction engine: turns a memory operation into request packets on
 // the port, waits for the controller's reply, matches it against the
@@ -18,9 +30,11 @@
 //
 // Threads: the six memory operations may be called from any thread except
 // the reader thread; they run one at a time under the transaction lock.
-// StartReader, SignalShutdown and the port's lifecycle belong to the
-// user-interface thread. The timing values may be changed from any thread
-// and take effect with the next transaction.
+// Open, Close, StartReader and the port's lifecycle belong to the
+// user-interface thread (or the one thread that owns the link). Close,
+// SignalShutdown and the cancel source end every pending wait of every
+// thread at once. The timing values may be changed from any thread and take
+// effect with the next transaction; GetLineState from any thread.
 class CLink {
 public:
     static constexpr int kDefaultWriteDelayMs = 20;
@@ -36,12 +50,37 @@ public:
     CSerialPort& Port() { return m_port; }
     CLog& Log() { return m_log; }
 
+    // Names the port (closing a line that is open), opens it, applies the
+    // line settings where given and starts the reader. A refused setting
+    // leaves the line open at 9600 8N1 and says so in the outcome; a port
+    // that does not open stays closed, named for the next attempt.
+    LinkOpenOutcome Open(const std::string& portName,
+                         const std::optional<LineSettings>& settings = std::nullopt);
+    // Ends every pending wait and the reader, then closes the port. The
+    // closing state stays set until the next Open, so a transaction started
+    // meanwhile fails at once.
+    void Close();
+    bool IsOpen() const { return m_port.IsOpen(); }
+    std::string PortName() const { return m_port.GetPortName(); }
+    LineState GetLineState() const { return m_lineState.load(); }
+    // Called on the reader thread, once, when the reader ends because the
+    // line is gone. Set it before Open; it must not call back into the
+    // link's lifecycle (post to the owner's thread instead).
+    void SetLineLostHandler(std::function<void()> handler);
+
     // Starts the reader thread on the open port.
     bool StartReader();
-    // Sets the shutdown event. It is auto-reset, so it ends one pending
-    // wait: normally the reader's read, which ends the reader thread.
-    void SignalShutdown() { m_shutdown.Set(); }
-    platform::AutoResetEvent& ShutdownEvent() { return m_shutdown; }
+    // Sets the closing state: every pending wait of the link, the reader's
+    // read and a pending write end at once, and so does every later one
+    // until the next Open.
+    void SignalShutdown() { m_closing.Set(); }
+    platform::Event& ShutdownEvent() { return m_closing; }
+
+    // Where a long operation's cancel comes from: while it is cancelled
+    // every wait of a transaction (and the write and reset delays) ends at
+    // once, and the transaction throws CCancelledException. nullptr for
+    // none. The source must outlive its use here.
+    void SetCancelSource(platform::CancelSource* source) { m_cancel.store(source); }
 
     int GetWriteDelay() const { return m_writeDelay.load(); }
     void SetWriteDelay(int ms) { m_writeDelay.store(ms); }
@@ -75,21 +114,28 @@ public:
 
 private:
     enum class Wake {
-        Reply,    // a packet passed the receiver check; it is in the reply
-        TimedOut, // logged as "Write %d timed out %d"
-        End,      // shutdown, or the wait itself failed: the transaction is over
+        Reply,     // a packet passed the receiver check; it is in the reply
+        TimedOut,  // logged as "Write %d timed out %d"
+        End,       // closing, or the wait itself failed: the transaction is over
+        Cancelled, // the cancel source: over, and the caller is told so
     };
-    // One wait of an attempt for the reply event or the shutdown event.
+    // One wait of an attempt for the reply event, closing or a cancel.
     Wake AwaitReply(int attempt, int wait, int timeoutMs, Packet& reply);
+    // The write and reset delays: false when closing or a cancel ended it.
+    bool Pause(int ms, bool& cancelled);
+    platform::Event* CancelEvent() const;
+    // Closing or cancelled, checked before anything is sent: a request is
+    // not started once the operation is over.
+    bool Stopping(bool& cancelled) const;
 
     int ReaderThread();
-    void OnPacketReceived();
+    void OnPacketReceived(ReplyAssembler::Outcome outcome, const Packet& packet);
     Packet TakeReply();
     // Composes format with the op's name and logs the result as plain text.
     void LogWithOpName(int level, const char* format, int op);
     // Logs the start of a transaction, seals the request and logs it.
     void BeginTransaction(const char* format, Packet& request);
-    [[noreturn]] void Fail(int op);
+    [[noreturn]] void Fail(int op, bool cancelled);
 
     CLog& m_log;
 
@@ -101,12 +147,15 @@ private:
     // 1 while a transaction expects a reply; the reader keeps bytes only then.
     std::atomic<int> m_gate{0};
     std::mutex m_transactionLock; //!< held for the whole of every transaction
-    platform::AutoResetEvent m_shutdown;
+    platform::ManualResetEvent m_closing;
     platform::AutoResetEvent m_replyEvent;
+    std::atomic<platform::CancelSource*> m_cancel{nullptr};
+    std::atomic<LineState> m_lineState{LineState::Closed};
+    std::function<void()> m_lineLost; // set before the reader starts; called by it
 
-    Packet m_assembly;      // reader thread only: the packet being assembled
-    std::mutex m_replyLock; //!< guards m_reply
-    Packet m_reply;         // the last packet that passed the receiver check
+    ReplyAssembler m_assembler; // reader thread only
+    std::mutex m_replyLock;     //!< guards m_reply
+    Packet m_reply;             // the last packet that passed the receiver check
 
     // Last, so that it is closed (and its reader joined) while everything
     // the reader touches still exists.

@@ -1,6 +1,7 @@
 #include "serialport.h"
 
 #include "link/serialline.h"
+#include "platform/filesystem.h"
 #include "platform/tickcount.h"
 #include "platform/waitany.h"
 
@@ -10,6 +11,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 std::string DevicePathFor(const std::string& portName)
@@ -41,25 +44,90 @@ std::string CSerialPort::GetPortName() const
     return m_portName;
 }
 
-bool CSerialPort::Open()
+namespace {
+
+PortOpenError FromOpenErrno(int error)
 {
+    switch (error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case ENOTDIR: return PortOpenError::NoSuchDevice;
+    case EACCES:
+    case EPERM:
+    case EROFS: return PortOpenError::NoPermission;
+    case EBUSY:
+    case EWOULDBLOCK: return PortOpenError::InUse;
+    case EISDIR:
+    case ENOTTY:
+    case EINVAL: return PortOpenError::NotSerialLine;
+    default: return PortOpenError::Other;
+    }
+}
+
+// The system's consoles and this process's own terminal are terminals but
+// not lines to a controller: taking one over in raw mode would wreck the
+// session the technician is typing in.
+bool IsConsoleOrOwnTerminal(const struct stat& device)
+{
+    constexpr unsigned kVirtualConsoles = 4; // minors 0-63; 64 on are ttyS
+    constexpr unsigned kTerminalAliases = 5; // /dev/tty, /dev/console, /dev/ptmx
+    const unsigned major = ::major(device.st_rdev);
+    const unsigned minor = ::minor(device.st_rdev);
+    if ((major == kVirtualConsoles && minor < 64) || (major == kTerminalAliases && minor <= 2))
+        return true;
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat own {};
+        if (::isatty(fd) == 1 && ::fstat(fd, &own) == 0 && S_ISCHR(own.st_mode) &&
+            own.st_rdev == device.st_rdev)
+            return true;
+    }
+    return false;
+}
+
+PortOpenError Refuse(int fd, PortOpenError error, int systemError, std::string* detail)
+{
+    if (detail != nullptr)
+        *detail = error == PortOpenError::Other ? platform::ErrorText(systemError) : "";
+    if (fd >= 0)
+        ::close(fd);
+    return error;
+}
+
+} // namespace
+
+PortOpenError CSerialPort::OpenDevice(std::string* detail)
+{
+    if (detail != nullptr)
+        detail->clear();
     if (IsOpen())
-        return false;
+        return PortOpenError::AlreadyOpen;
     const std::string path = DevicePathFor(m_portName);
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) {
+        const int error = errno;
+        return Refuse(-1, FromOpenErrno(error), error, detail);
+    }
+    struct stat device {};
+    if (::fstat(fd, &device) != 0 || !S_ISCHR(device.st_mode) || IsConsoleOrOwnTerminal(device))
+        return Refuse(fd, PortOpenError::NotSerialLine, 0, detail);
     // The device is not shared: TIOCEXCL keeps other users out, and flock
     // also keeps out root (which TIOCEXCL lets through) and this process's
     // own second opening.
-    if (ioctl(fd, TIOCEXCL) != 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
+    if (ioctl(fd, TIOCEXCL) != 0) {
+        const int error = errno;
+        return Refuse(fd, FromOpenErrno(error), error, detail);
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        // The exclusive flag is the tty's; the holder must keep it.
+        return Refuse(fd, error == EWOULDBLOCK ? PortOpenError::InUse : FromOpenErrno(error), error,
+                      detail);
     }
     if (!serialline::ConfigureRaw(fd)) {
+        const int error = errno;
         ioctl(fd, TIOCNXCL);
-        ::close(fd);
-        return false;
+        return Refuse(fd, FromOpenErrno(error), error, detail);
     }
     // The driver's queues have fixed sizes on this platform (the tty layer
     // holds several kilobytes each way, far more than a packet), so there
@@ -67,10 +135,9 @@ bool CSerialPort::Open()
     m_baudRate.store(9600);
     m_bitsPerByte.store(10);
     m_rxLength = m_rxNext = 0;
-    // A stop signal left over from the last reader must not end the next one.
-    m_stop.Reset();
+    m_lineLost.store(false);
     m_fd.store(fd);
-    return true;
+    return PortOpenError::None;
 }
 
 bool CSerialPort::Close()
@@ -92,36 +159,12 @@ bool CSerialPort::Close()
 
 bool CSerialPort::StartReader(std::function<int()> threadFunction)
 {
-    if (m_reader.joinable())
-        StopReader();
-    m_readerEnded.Reset();
-    m_readerExitCode.store(0);
-    try {
-        m_reader = std::thread([this, fn = std::move(threadFunction)] {
-            m_readerExitCode.store(fn());
-            m_readerEnded.Set();
-        });
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
+    return m_reader.Start(std::move(threadFunction));
 }
 
 int CSerialPort::StopReader()
 {
-    if (!m_reader.joinable())
-        return 0;
-    // The stop event is auto-reset and a pending Write may take a signal
-    // meant for the reader, so it is set again until the reader has ended.
-    for (;;) {
-        m_stop.Set();
-        const platform::WaitResult r = platform::WaitAny({&m_readerEnded}, {}, 100);
-        if (r.status == platform::WaitStatus::Event)
-            break;
-    }
-    m_reader.join();
-    m_stop.Reset();
-    return m_readerExitCode.load();
+    return m_reader.Stop();
 }
 
 CSerialPort::ReadResult CSerialPort::ReadByte(uint8_t& out)
@@ -141,8 +184,8 @@ CSerialPort::ReadResult CSerialPort::ReadByte(uint8_t& out)
     // called readable is a hang-up (the far end of a pty closed, an adapter
     // pulled), an ended line rather than an empty read, or the reader would
     // spin.
-    const platform::WaitResult r =
-        platform::WaitAny({m_owner.load(), &m_stop}, {{fd, POLLIN}}, m_readTimeoutMs.load());
+    const platform::WaitResult r = platform::WaitAny({m_owner.load(), &m_reader.StopEvent()},
+                                                     {{fd, POLLIN}}, m_readTimeoutMs.load());
     if (r.status == platform::WaitStatus::Timeout)
         return ReadResult::Empty;
     if (r.status != platform::WaitStatus::Fd)
@@ -159,6 +202,7 @@ CSerialPort::ReadResult CSerialPort::ReadByte(uint8_t& out)
     }
     if (n < 0 && errno == EAGAIN)
         return ReadResult::Empty;
+    m_lineLost.store(true);
     return ReadResult::Failed;
 }
 
@@ -193,8 +237,8 @@ int CSerialPort::Write(const uint8_t* bytes, int count)
         const int elapsed = static_cast<int>(platform::TickCount() - start);
         if (elapsed >= timeoutMs)
             return written;
-        const platform::WaitResult r =
-            platform::WaitAny({m_owner.load(), &m_stop}, {{fd, POLLOUT}}, timeoutMs - elapsed);
+        const platform::WaitResult r = platform::WaitAny({m_owner.load(), &m_reader.StopEvent()},
+                                                         {{fd, POLLOUT}}, timeoutMs - elapsed);
         if (r.status == platform::WaitStatus::Event || r.status == platform::WaitStatus::Failed)
             return 0;
         if (r.status == platform::WaitStatus::Fd && !(r.revents & POLLOUT))

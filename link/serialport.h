@@ -1,14 +1,15 @@
 #pragma once
 
 #include "link/linesettings.h"
-#include "platform/autoresetevent.h"
+#include "link/portopenerror.h"
+#include "platform/event.h"
+#include "platform/workerthread.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 
 // "COM1".."COM9" name /dev/ttyS0../dev/ttyS8; any other name is a path.
 std::string DevicePathFor(const std::string& portName);
@@ -40,13 +41,16 @@ public:
     std::string GetPortName() const;
 
     // The event whose signal also ends pending reads and writes (the
-    // engine's shutdown event); none until set.
-    void SetOwner(platform::AutoResetEvent* shutdown) { m_owner.store(shutdown); }
+    // engine's closing event); none until set.
+    void SetOwner(platform::Event* shutdown) { m_owner.store(shutdown); }
 
     // Opens the named device exclusively, in raw mode at 9600 8N1 with no
-    // flow control. On failure the port is left closed; on a port that is
-    // already open it returns false and leaves the open device alone.
-    bool Open();
+    // flow control. On failure the port is left closed and the result says
+    // why (with the system's words in detail for PortOpenError::Other); on
+    // a port that is already open it returns AlreadyOpen and leaves the
+    // open device alone.
+    PortOpenError OpenDevice(std::string* detail = nullptr);
+    bool Open() { return OpenDevice() == PortOpenError::None; }
     bool Close();
     bool IsOpen() const { return m_fd.load() >= 0; }
 
@@ -61,6 +65,10 @@ public:
     // when the port is closed, the line hung up, or a stop or shutdown
     // signal ended the wait.
     ReadResult ReadByte(uint8_t& out);
+    // Since the last Open, a read has failed because the line itself went
+    // (the far end hung up, the adapter was pulled), not because it was
+    // stopped. Safe from any thread.
+    bool LineLost() const { return m_lineLost.load(); }
 
     // Writes the bytes and returns how many went out: 0 on a closed port or
     // when a stop or shutdown signal ended the wait. A line that does not
@@ -79,11 +87,11 @@ private:
 
     std::string m_portName;
     std::atomic<int> m_fd{-1};
-    std::thread m_reader;
-    std::atomic<int> m_readerExitCode{0};
-    platform::AutoResetEvent m_stop;
-    platform::AutoResetEvent m_readerEnded;
-    std::atomic<platform::AutoResetEvent*> m_owner{nullptr};
+    // Its stop event is the port's stop event: it ends pending reads and
+    // writes while the reader is being stopped.
+    platform::WorkerThread m_reader;
+    std::atomic<platform::Event*> m_owner{nullptr};
+    std::atomic<bool> m_lineLost{false};
     std::atomic<int> m_readTimeoutMs{kDefaultReadTimeoutMs};
     std::atomic<uint32_t> m_baudRate{9600};
     std::atomic<uint32_t> m_bitsPerByte{10};

@@ -9,3 +9,12 @@ class CZelException : public std::exception {
 public:
     const char* what() const noexcept override { return "CZelException"; }
 };
+
+// Thrown instead when the transaction's wait was ended by its cancel source
+// (the user's Cancel, an interrupt): the controller may well be there. Every
+// handler of CZelException still catches it; those that tell the user why
+// an operation ended catch this one first.
+class CCancelledException : public CZelException {
+public:
+    const char* what() const noexcept override { return "CCancelledException"; }
+};

@@ -1,10 +1,12 @@
 #include "logfile.h"
 
+#include "platform/filesystem.h"
+#include "platform/localtime.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,28 +18,12 @@ namespace {
 constexpr std::size_t kMaxPrefix = 48;
 constexpr std::size_t kMaxLineText = kMaxPrefix + 2 * CLog::kMaxMessage + 2;
 
-struct LocalTime {
-    std::tm fields;
-    int millisecond;
-};
-
-LocalTime LocalNow()
-{
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    LocalTime local{};
-    localtime_r(&now.tv_sec, &local.fields);
-    local.millisecond = static_cast<int>(now.tv_nsec / 1000000);
-    return local;
-}
-
 std::size_t FormatPrefix(char* out, std::size_t size)
 {
-    const LocalTime now = LocalNow();
-    const std::tm& t = now.fields;
+    const platform::LocalTime t = platform::LocalNow();
     const int length =
-        std::snprintf(out, size, "%02d/%02d/%02d %02d:%02d:%02d.%03d  ", t.tm_mon + 1, t.tm_mday,
-                      t.tm_year + 1900 - 2000, t.tm_hour, t.tm_min, t.tm_sec, now.millisecond);
+        std::snprintf(out, size, "%02d/%02d/%02d %02d:%02d:%02d.%03d  ", t.month, t.day,
+                      t.year - 2000, t.hour, t.minute, t.second, t.millisecond);
     return length < 0 ? 0 : std::min(static_cast<std::size_t>(length), size - 1);
 }
 
@@ -67,25 +53,6 @@ void WriteAll(int fd, const char* text, std::size_t length)
         text += written;
         length -= static_cast<std::size_t>(written);
     }
-}
-
-// A filesystem without RENAME_NOREPLACE answers EINVAL (a kernel without
-// renameat2, ENOSYS). link() also refuses an existing target, atomically, so
-// the fallback still never overwrites an older backup.
-bool RenameNoReplace(const char* from, const char* to)
-{
-    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    if (::link(from, to) != 0)
-        return false;
-    if (::unlink(from) != 0) {
-        // With both names left, the new lines would grow the backup as well.
-        ::unlink(to);
-        return false;
-    }
-    return true;
 }
 
 void CloseFile(int& fd)
@@ -118,6 +85,11 @@ CLogFile::~CLogFile()
 
 bool CLogFile::Open(const std::string& path)
 {
+    return Open(path, nullptr);
+}
+
+bool CLogFile::Open(const std::string& path, const char* header)
+{
     if (path.empty())
         return false;
     std::lock_guard guard(m_lock);
@@ -128,7 +100,13 @@ bool CLogFile::Open(const std::string& path)
     if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size != 0)
         Rotate(path);
     m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    return m_fd >= 0;
+    if (m_fd < 0)
+        return false;
+    // Written before the lock is let go, so no line of another thread can
+    // come first.
+    if (header != nullptr)
+        WriteText(header, false);
+    return true;
 }
 
 void CLogFile::Close()
@@ -147,11 +125,11 @@ bool CLogFile::IsOpen()
 // needs a copy.
 bool CLogFile::Rotate(const std::string& path)
 {
-    const std::tm t = LocalNow().fields;
+    const platform::LocalTime t = platform::LocalNow();
     char stamp[80];
-    std::snprintf(stamp, sizeof stamp, "%d%02d%02d%02d%02d%02d.log", t.tm_year + 1900, t.tm_mon + 1,
-                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-    return RenameNoReplace(path.c_str(), (path + stamp).c_str());
+    std::snprintf(stamp, sizeof stamp, "%d%02d%02d%02d%02d%02d.log", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
+    return platform::RenameNoReplace(path, path + stamp);
 }
 
 void CLogFile::WriteLine(int level, const char* message)
@@ -160,9 +138,14 @@ void CLogFile::WriteLine(int level, const char* message)
     std::lock_guard guard(m_lock);
     if (level > GetLevel() || m_fd < 0)
         return;
+    WriteText(message != nullptr ? message : "", GetTimestamps());
+}
+
+void CLogFile::WriteText(const char* message, bool timestamp)
+{
     char line[kMaxLineText];
-    std::size_t length = GetTimestamps() ? FormatPrefix(line, kMaxPrefix) : 0;
-    length = AppendMessage(line, length, message != nullptr ? message : "");
+    std::size_t length = timestamp ? FormatPrefix(line, kMaxPrefix) : 0;
+    length = AppendMessage(line, length, message);
     line[length++] = '\r';
     line[length++] = '\n';
     WriteAll(m_fd, line, length);

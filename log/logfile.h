@@ -37,6 +37,10 @@ public:
     // already open file is closed first. Returns false for an empty path
     // without touching the open file.
     bool Open(const std::string& path);
+    // The same, then the header as the file's first line, without a
+    // time-stamp and whatever the level, before any other line can be
+    // written.
+    bool Open(const std::string& path, const char* header);
 
     void Close();
     bool IsOpen();
@@ -59,6 +63,9 @@ protected:
     void WriteLine(int level, const char* message) override;
 
 private:
+    // Formats and writes one line; m_lock held and the file open.
+    void WriteText(const char* message, bool timestamp);
+
     int m_fd = -1; //!< the open log file, or -1; guarded by m_lock
     std::atomic<bool> m_timestamps;
 };

@@ -1,7 +1,8 @@
 #include "parameter.h"
 
+#include "numbertext.h"
+
 #include <algorithm>
-#include <charconv>
 
 int Parameter::Maximum(const ModelInfo& model) const
 {
@@ -34,12 +35,5 @@ std::string Parameter::LabelText(uint16_t position, const ModelInfo& model) cons
 {
     if (!IsThreshold())
         return std::to_string(position);
-    // Volts show one decimal with a point whatever the user's locale, as
-    // "%.1f" gives in the C locale; a window toolkit switches the C library
-    // to the user's locale, where a German desktop would show "17,0".
-    char text[32];
-    const auto result =
-        std::to_chars(text, text + sizeof text, ThresholdVolts(*m_threshold, position, model),
-                      std::chars_format::fixed, 1);
-    return std::string(text, result.ptr);
+    return FixedText(ThresholdVolts(*m_threshold, position, model), 1);
 }

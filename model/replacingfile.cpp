@@ -1,10 +1,8 @@
 #include "replacingfile.h"
 
+#include "platform/filesystem.h"
+
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,17 +12,7 @@ namespace {
 void SetReason(std::string* reason, const std::string& what, int error)
 {
     if (reason != nullptr)
-        *reason = what + ": " + std::strerror(error);
-}
-
-// The rename must stay within one filesystem to be atomic, so the temporary
-// file goes into the target's own directory.
-std::string TemporaryPattern(const std::string& target)
-{
-    const std::size_t slash = target.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    return directory + "." + name + ".XXXXXX";
+        *reason = what + ": " + platform::ErrorText(error);
 }
 
 // The new content goes to the disk before the rename makes it the file's,
@@ -41,7 +29,7 @@ bool WriteAll(int fd, std::string_view content)
             return false;
         content.remove_prefix(static_cast<std::size_t>(written));
     }
-    return ::fsync(fd) == 0;
+    return platform::SyncToDisk(fd);
 }
 
 } // namespace
@@ -71,16 +59,17 @@ bool ReplacingFile::Open(const std::string& path, std::string* reason)
 
     // Renaming over a symbolic link would replace the link, not the file
     // the user chose through it.
-    char resolved[PATH_MAX];
-    m_target = ::realpath(path.c_str(), resolved) != nullptr ? resolved : path;
+    m_target = platform::ResolvedPath(path);
 
-    std::string name = TemporaryPattern(m_target);
-    m_fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (m_fd < 0) {
-        SetReason(reason, name, errno);
+    // The rename must stay within one filesystem to be atomic, so the
+    // temporary file goes into the target's own directory.
+    const platform::TemporaryFile temporary = platform::CreateTemporaryBeside(m_target);
+    if (temporary.fd < 0) {
+        SetReason(reason, temporary.path, errno);
         return false;
     }
-    m_temporary = name;
+    m_fd = temporary.fd;
+    m_temporary = temporary.path;
     // The replacement keeps the permissions the file had (or was created
     // with), not the private ones of a temporary file.
     ::fchmod(m_fd, status.st_mode & 07777);

@@ -14,6 +14,7 @@ uint16_t ThrottleTable::ReadAddress()
 
 bool ThrottleTable::Read(CurveList& curves, ProgressSink* progress)
 {
+    m_done = 0;
     curves.ClearCustom();
     ThrottleCurve::Table& values = curves.CustomValues();
     const uint16_t address = ReadAddress();
@@ -23,6 +24,7 @@ bool ThrottleTable::Read(CurveList& curves, ProgressSink* progress)
         // The high byte is the controller's instruction around the value,
         // not part of it: whatever it holds, the value is the low byte.
         values[static_cast<std::size_t>(i)] = static_cast<uint8_t>(word & 0xFF);
+        m_done = i + 1;
         if (!GoOn(i, progress))
             return false;
     }
@@ -31,10 +33,12 @@ bool ThrottleTable::Read(CurveList& curves, ProgressSink* progress)
 
 bool ThrottleTable::Write(const ThrottleCurve& curve, ProgressSink* progress)
 {
+    m_done = 0;
     const uint16_t address = ReadAddress();
     for (int i = 0; i < ThrottleCurve::kEntries; ++i) {
         m_link.SetFlash(static_cast<uint16_t>(address + i),
                         Word(curve.Values()[static_cast<std::size_t>(i)]));
+        m_done = i + 1;
         if (!GoOn(i, progress))
             return false;
     }
@@ -45,5 +49,7 @@ bool ThrottleTable::GoOn(int entry, ProgressSink* progress)
 {
     if (progress == nullptr || entry % kProgressInterval != 0)
         return true;
-    return progress->Step(entry);
+    progress->SetPos(entry);
+    progress->PumpMessages();
+    return !progress->IsCancelled();
 }

@@ -15,9 +15,10 @@ class CLink;
 //
 // Every call goes to the controller through the link and either completes
 // or lets the link's CZelException through, ending the operation where it
-// failed. A ProgressSink, where given, is asked after entries 0, 16, ...,
-// 240 whether to go on. Runs on the thread that owns the long operation;
-// the link serialises it with any other thread's transactions.
+// failed. A ProgressSink, where given, is moved to the entry's index after
+// entries 0, 16, ..., 240 and asked there whether to go on; its range is
+// the caller's to set (0 to 256 in the window and on the command line). Runs on the thread that
+// owns the long operation; the link serialises it with any other thread's transactions.
 class ThrottleTable {
 public:
     static constexpr uint16_t kWordBase = 0x3400;
@@ -41,9 +42,15 @@ public:
 
     static uint16_t Word(uint8_t value) { return static_cast<uint16_t>(kWordBase + value); }
 
+    // How many entries the last Read or Write completed, also when it ended
+    // by the link's exception: entries 0 to this minus one are done.
+    int EntriesDone() const { return m_done; }
+
 private:
-    // True unless this entry is a progress point and the sink says stop.
+    // True unless this entry is a progress point and the sink is
+    // cancelled.
     static bool GoOn(int entry, ProgressSink* progress);
 
     CLink& m_link;
+    int m_done = 0;
 };

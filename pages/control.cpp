@@ -3,6 +3,7 @@
 #include "ui_control.h"
 
 #include "link/link.h"
+#include "model/controlpanelsnapshot.h"
 #include "model/eepromcells.h"
 #include "model/modeltable.h"
 #include "model/voltage.h"
@@ -42,13 +43,6 @@ constexpr std::array<RowControls, kParameterCount> kRowControls = {{
      100},
 }};
 
-// The over voltage is read before the under voltage, so that bringing an
-// out-of-range under voltage down below it compares with the new value.
-constexpr std::array<ParameterId, kParameterCount> kRefreshOrder = {
-    ParameterId::MaxOutputCurrent, ParameterId::OverVoltage,      ParameterId::UnderVoltage,
-    ParameterId::ThrottleUpRate,   ParameterId::ThrottleDownRate, ParameterId::BrakeCurrent,
-};
-
 constexpr char kUnderTooHigh[] = "UnderVoltage cannot be greater than OverVoltage.";
 constexpr char kOverTooLow[] = "OverVoltage cannot be less than UnderVoltage.";
 
@@ -62,7 +56,7 @@ template <class T> T* Control(const QWidget& page, int id)
 } // namespace
 
 CControl::CControl(CLink& link, QWidget* parent)
-    : QWidget(parent), m_link(link), m_ui(std::make_unique<Ui::CControl>()),
+    : CPage(link, QString(), parent), m_ui(std::make_unique<Ui::CControl>()),
       m_model(&LookupModel(kUnknownModelCode))
 {
     m_ui->setupUi(this);
@@ -108,9 +102,9 @@ void CControl::OnSetActive()
         Refresh(true);
 }
 
-QSize CControl::sizeHint() const
+void CControl::Reload()
 {
-    return minimumSize();
+    Refresh(true);
 }
 
 void CControl::OnRefresh()
@@ -122,83 +116,85 @@ void CControl::Refresh(bool force)
 {
     m_refreshed = true;
     CWaitCursor wait;
+    ControlPanelSnapshot snapshot;
+    bool failed = false;
     try {
-        uint8_t code = 0;
-        m_link.GetEeprom(eeprom::kModelCode, code);
-        if (force || code != m_model->Code())
-            ApplyModel(LookupModel(code));
-
-        for (ParameterId id : kRefreshOrder)
-            RefreshRow(Row(id), force);
-
-        uint8_t switchByte = 0;
-        m_link.GetEeprom(eeprom::kSwitches, switchByte);
-        const Switches switches = DecodeSwitchByte(switchByte);
-        m_rememberedSwitchByte = switchByte;
-        m_rememberedSwitches = switches;
-        m_highPedalDisable->setChecked(switches.highPedalDisable);
-        m_plugBrake->setChecked(switches.plugBrake);
-
-        uint8_t options = 0;
-        m_link.GetEeprom(eeprom::kOptions, options);
-        m_highPedalDisable->setEnabled(eeprom::OptionalInputsMayChange(options));
+        ReadControlPanel(Link(), snapshot);
     } catch (const CZelException&) {
-        wait.Release();
-        ShowNotResponding(this);
+        failed = true;
     }
+    // What was read before a failure is shown all the same.
+    Show(snapshot, force);
     // Off after every refresh, also one that failed or that shows values
     // other than the remembered ones: the next change of any control checks
     // them all again.
-    m_setButton->setEnabled(false);
+    EnableSet(false);
+    if (failed) {
+        wait.Release();
+        Failed();
+    } else {
+        Q_EMIT Outcome(QStringLiteral("Control Panel read"));
+    }
+}
+
+void CControl::Show(const ControlPanelSnapshot& snapshot, bool force)
+{
+    if (!snapshot.modelCode)
+        return;
+    const ModelInfo& model = snapshot.Model();
+    if (force || !m_modelApplied || model.Code() != m_model->Code())
+        ApplyModel(model);
+
+    for (ParameterId id : kControlPanelReadOrder) {
+        const std::optional<ParameterReading>& reading = snapshot.Reading(id);
+        if (!reading)
+            return;
+        SliderRow& row = Row(id);
+        if (force)
+            row.remembered = reading->position;
+        SetSlider(row, reading->position);
+    }
+
+    if (!snapshot.switchByte)
+        return;
+    const Switches switches = snapshot.GetSwitches();
+    m_rememberedSwitchByte = *snapshot.switchByte;
+    m_rememberedSwitches = switches;
+    m_highPedalDisable->setChecked(switches.highPedalDisable);
+    m_plugBrake->setChecked(switches.plugBrake);
+
+    if (snapshot.options)
+        m_highPedalDisable->setEnabled(snapshot.HighPedalDisableMayChange());
 }
 
 void CControl::ApplyModel(const ModelInfo& model)
 {
     m_model = &model;
+    m_modelApplied = true;
     m_modelName->setText(QString::fromStdString(model.Name()));
     for (SliderRow& row : m_rows)
         if (row.parameter->IsThreshold())
             row.slider->setRange(0, row.parameter->Maximum(model));
 }
 
-void CControl::RefreshRow(SliderRow& row, bool force)
+void CControl::EnableSet(bool enable)
 {
-    const Parameter& parameter = *row.parameter;
-    uint8_t low = 0;
-    m_link.GetEeprom(parameter.Cell(), low);
-    uint16_t stored = low;
-    if (parameter.IsThreshold()) {
-        uint8_t high = 0;
-        m_link.GetEeprom(parameter.HighCell(), high);
-        stored = static_cast<uint16_t>(low | high << 8);
-    }
+    m_setButton->setEnabled(enable);
+    Q_EMIT UnwrittenChanges(enable);
+}
 
-    int position = parameter.Position(stored, *m_model);
-    // A value beyond the slider is shown at its end; the controller keeps
-    // it until a Set writes this parameter. An under voltage brought down so
-    // comes down further to the over voltage just read; one within range is
-    // shown as it is, even above the over voltage.
-    if (position > row.slider->maximum()) {
-        position = row.slider->maximum();
-        if (parameter.Id() == ParameterId::UnderVoltage) {
-            const int over = Row(ParameterId::OverVoltage).slider->value();
-            while (position > 0 && !Consistent(position, over))
-                --position;
-        }
-    }
-
-    if (force)
-        row.remembered = static_cast<uint16_t>(position);
-    if (row.slider->value() != position)
-        row.slider->setValue(position);
-    ShowValue(row, static_cast<uint16_t>(position));
+void CControl::Failed()
+{
+    ShowNotResponding(this);
+    Q_EMIT Outcome(QStringLiteral("Motor controller is not responding"));
 }
 
 void CControl::OnSet()
 {
-    if (!m_link.Port().IsOpen())
+    if (!Link().IsOpen())
         return;
     CWaitCursor wait;
+    QStringList written;
     try {
         for (SliderRow& row : m_rows) {
             const auto position = static_cast<uint16_t>(row.slider->value());
@@ -207,31 +203,37 @@ void CControl::OnSet()
             WriteRow(row, position);
             row.remembered = position;
             SetSlider(row, position);
+            written << QString::fromLatin1(row.parameter->Label());
         }
 
         const Switches shown = ShownSwitches();
         const uint8_t switchByte = ComposeSwitchByte(shown);
         if (switchByte != m_rememberedSwitchByte) {
-            m_link.SetEeprom(eeprom::kSwitches, switchByte);
+            Link().SetEeprom(eeprom::kSwitches, switchByte);
             m_rememberedSwitchByte = switchByte;
             m_rememberedSwitches = shown;
+            written << QStringLiteral("Switches");
         }
-        m_setButton->setEnabled(false);
+        EnableSet(false);
     } catch (const CZelException&) {
         // What was written stays remembered; the rest is written by the
         // next Set, a threshold whose high byte failed in full again.
         wait.Release();
-        ShowNotResponding(this);
+        Failed();
+        return;
     }
+    if (!written.isEmpty())
+        Q_EMIT Outcome(written.join(QStringLiteral(", ")) +
+                       QStringLiteral(" written and verified"));
 }
 
 void CControl::WriteRow(const SliderRow& row, uint16_t position)
 {
     const Parameter& parameter = *row.parameter;
     const uint16_t stored = parameter.Stored(position, *m_model);
-    m_link.SetEeprom(parameter.Cell(), static_cast<uint8_t>(stored & 0xFF));
+    Link().SetEeprom(parameter.Cell(), static_cast<uint8_t>(stored & 0xFF));
     if (parameter.IsThreshold())
-        m_link.SetEeprom(parameter.HighCell(), static_cast<uint8_t>(stored >> 8));
+        Link().SetEeprom(parameter.HighCell(), static_cast<uint8_t>(stored >> 8));
 }
 
 void CControl::OnDefaults()
@@ -309,7 +311,7 @@ void CControl::OnChangeCheck()
     bool differs = ShownSwitches() != m_rememberedSwitches;
     for (const SliderRow& row : m_rows)
         differs = differs || row.slider->value() != row.remembered;
-    m_setButton->setEnabled(differs);
+    EnableSet(differs);
 }
 
 void CControl::SetSlider(SliderRow& row, uint16_t position)

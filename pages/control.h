@@ -3,14 +3,14 @@
 #include "model/modelinfo.h"
 #include "model/parametertable.h"
 #include "model/switchbyte.h"
+#include "pages/page.h"
 #include "pages/trackbar.h"
-
-#include <QWidget>
 
 #include <array>
 #include <cstdint>
 #include <memory>
 
+struct ControlPanelSnapshot;
 class CLink;
 class QCheckBox;
 class QLabel;
@@ -56,7 +56,7 @@ inline constexpr int kPlugBrake = 1080;
 // fails ends its command with the not-responding box; what was done before
 // stays done. All of it runs on the user-interface thread, which each access
 // blocks until the controller has answered or the link has given up.
-class CControl : public QWidget {
+class CControl : public CPage {
     Q_OBJECT
 public:
     // windowTitle() is the page's caption, "Control Panel".
@@ -65,14 +65,11 @@ public:
     CControl(const CControl&) = delete;
     CControl& operator=(const CControl&) = delete;
 
-    // Called by the sheet every time this page becomes the active tab (also
-    // the first time it is shown). The first call reads the controller
-    // (refresh with force); later calls do nothing.
-    void OnSetActive();
-
-    // The page has the fixed size of its template, which the sheet around
-    // it and the frame around the sheet take theirs from.
-    QSize sizeHint() const override;
+    // The first activation reads the controller (refresh with force);
+    // later ones do nothing.
+    void OnSetActive() override;
+    // A refresh with force: what it reads becomes what the page remembers.
+    void Reload() override;
 
 private:
     // One slider of the page with what belongs to it: the parameter's cells
@@ -92,8 +89,12 @@ private:
     void OnChangeCheck();
 
     void Refresh(bool force);
+    // Shows what the snapshot holds; with force it also becomes what the
+    // page remembers the controller to hold.
+    void Show(const ControlPanelSnapshot& snapshot, bool force);
     void ApplyModel(const ModelInfo& model);
-    void RefreshRow(SliderRow& row, bool force);
+    void EnableSet(bool enable);
+    void Failed();
     void WriteRow(const SliderRow& row, uint16_t position);
     // Moves the slider (when it stands elsewhere) and rewrites its label.
     void SetSlider(SliderRow& row, uint16_t position);
@@ -106,15 +107,17 @@ private:
     SliderRow& Row(ParameterId id);
     bool Consistent(int underPosition, int overPosition) const;
 
-    CLink& m_link;
     std::unique_ptr<Ui::CControl> m_ui;
     QLabel* m_modelName = nullptr;
     QCheckBox* m_highPedalDisable = nullptr;
     QCheckBox* m_plugBrake = nullptr;
     QPushButton* m_setButton = nullptr;
 
-    // Governs the two voltage sliders.
+    // Governs the two voltage sliders: the "UNKNOWN" row until a model
+    // code has been read.
     const ModelInfo* m_model;
+    // A model code has been read and its row applied.
+    bool m_modelApplied = false;
     // In the order of Parameters(), which is the order Set writes in.
     std::array<SliderRow, kParameterCount> m_rows;
     // Before the switch byte is first read, the page takes the controller

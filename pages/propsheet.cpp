@@ -1,6 +1,7 @@
 #include "propsheet.h"
 
 #include "pages/control.h"
+#include "pages/page.h"
 
 #include <QShowEvent>
 
@@ -11,10 +12,9 @@ namespace {
 // when the page gets its controls.
 constexpr QSize kPageSize(480, 332);
 
-QWidget* EmptyPage(const QString& caption, QWidget* parent)
+CPage* EmptyPage(CLink& link, const QString& caption, QWidget* parent)
 {
-    auto* page = new QWidget(parent);
-    page->setWindowTitle(caption);
+    auto* page = new CPage(link, caption, parent);
     page->setMinimumSize(kPageSize);
     return page;
 }
@@ -22,13 +22,13 @@ QWidget* EmptyPage(const QString& caption, QWidget* parent)
 } // namespace
 
 CPropSheet::CPropSheet(CLink& link, QWidget* parent)
-    : QTabWidget(parent), m_control(new CControl(link, this)),
-      m_throttle(EmptyPage(QStringLiteral("Throttle Response"), this)),
-      m_monitor(EmptyPage(QStringLiteral("Monitor"), this))
+    : QTabWidget(parent), m_control(new CControl(link, this))
 {
+    m_pages = {m_control, EmptyPage(link, QStringLiteral("Throttle Response"), this),
+               EmptyPage(link, QStringLiteral("Monitor"), this)};
     setWindowTitle(QStringLiteral("Korvane Motor Controller"));
     // The tab texts are the pages' captions.
-    for (QWidget* page : {static_cast<QWidget*>(m_control), m_throttle, m_monitor})
+    for (CPage* page : m_pages)
         addTab(page, page->windowTitle());
     connect(this, &QTabWidget::currentChanged, this, &CPropSheet::OnCurrentChanged);
 }
@@ -50,7 +50,11 @@ int CPropSheet::GetActiveIndex() const
 
 void CPropSheet::ClosePages()
 {
+    if (m_closed)
+        return;
     m_closed = true;
+    for (CPage* page : m_pages)
+        page->OnClosePage();
 }
 
 void CPropSheet::showEvent(QShowEvent* event)
@@ -82,8 +86,7 @@ void CPropSheet::OnCurrentChanged(int index)
 
 void CPropSheet::ActivatePage(int index)
 {
-    if (m_closed)
+    if (m_closed || index < 0 || index >= kPageCount)
         return;
-    if (index == kControlPage)
-        m_control->OnSetActive();
+    m_pages[static_cast<std::size_t>(index)]->OnSetActive();
 }

@@ -2,18 +2,21 @@
 
 #include <QTabWidget>
 
+#include <array>
+
 class CControl;
 class CLink;
+class CPage;
 class QShowEvent;
 
 // The working area of the main window: the tool's three pages as tabs, in
 // a fixed order. Its size is that of its largest page, and the main window
 // takes its size from it.
 //
-// A page reacts to becoming the active tab: the sheet tells the Control
-// Panel every time it becomes current, and also when the sheet is first
-// shown with it current (its first activation reads the controller, so the
-// link must be ready before the sheet is shown).
+// A page reacts to becoming the active tab: the sheet tells a page every
+// time it becomes current, and the Control Panel also when the sheet is
+// first shown (its first activation reads the controller, so the link must
+// be ready before the sheet is shown).
 //
 // "Throttle Response" and "Monitor" are empty pages with their captions in
 // this build.
@@ -35,13 +38,14 @@ public:
     int GetActiveIndex() const;
 
     CControl& ControlPage() { return *m_control; }
-    QWidget& ThrottlePage() { return *m_throttle; }
-    QWidget& MonitorPage() { return *m_monitor; }
+    CPage& ThrottlePage() { return *m_pages[kThrottlePage]; }
+    CPage& MonitorPage() { return *m_pages[kMonitorPage]; }
+    CPage& Page(int index) { return *m_pages.at(static_cast<std::size_t>(index)); }
 
     // The first step of closing the main window, before the link shuts
     // down: from here on no page is activated, so none starts reading the
     // controller; a page that works on its own (polling) ends that work
-    // here, so that no transaction runs after it.
+    // here, so that no transaction runs after it. Once only.
     void ClosePages();
 
 protected:
@@ -52,8 +56,7 @@ private:
     void ActivatePage(int index);
 
     CControl* m_control;
-    QWidget* m_throttle;
-    QWidget* m_monitor;
+    std::array<CPage*, kPageCount> m_pages{}; // in tab order, m_control first
     bool m_shown = false;
     bool m_closed = false;
 };

@@ -1,6 +1,6 @@
 #include "waitany.h"
 
-#include "autoresetevent.h"
+#include "event.h"
 #include "tickcount.h"
 
 #include <cerrno>
@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kMaxObjects = 8;
 }
 
-WaitResult WaitAny(std::initializer_list<AutoResetEvent*> events, std::initializer_list<WaitFd> fds,
+WaitResult WaitAny(std::initializer_list<Event*> events, std::initializer_list<WaitFd> fds,
                    int timeoutMs)
 {
     const std::size_t count = events.size() + fds.size();
@@ -23,7 +23,7 @@ WaitResult WaitAny(std::initializer_list<AutoResetEvent*> events, std::initializ
     std::size_t n = 0;
     // A null event stays in its slot, so indices keep their meaning, but
     // poll() ignores a negative descriptor.
-    for (AutoResetEvent* e : events)
+    for (Event* e : events)
         polls[n++] = {e ? e->Fd() : -1, POLLIN, 0};
     for (const WaitFd& f : fds)
         polls[n++] = {f.fd, f.events, 0};
@@ -38,8 +38,8 @@ WaitResult WaitAny(std::initializer_list<AutoResetEvent*> events, std::initializ
             return {WaitStatus::Timeout};
         if (rc > 0) {
             std::size_t i = 0;
-            for (AutoResetEvent* e : events) {
-                if (e && polls[i].revents != 0 && e->TryConsume())
+            for (Event* e : events) {
+                if (e && polls[i].revents != 0 && e->Claim())
                     return {WaitStatus::Event, i};
                 ++i;
             }

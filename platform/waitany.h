@@ -5,7 +5,7 @@
 
 namespace platform {
 
-class AutoResetEvent;
+class Event;
 
 // A file descriptor to wait on, with the poll() events of interest
 // (POLLIN, POLLOUT).
@@ -30,10 +30,11 @@ struct WaitResult {
 // Waits until one of the events is signalled or one of the descriptors is
 // ready, for at most timeoutMs milliseconds (negative: without limit).
 // Events are tested first, in the order given, then descriptors, so when
-// several are ready at once the first one listed wins. A signalled event is
-// consumed; when another thread consumes it first the wait goes on for the
-// rest of its time. A null event is never signalled.
-WaitResult WaitAny(std::initializer_list<AutoResetEvent*> events, std::initializer_list<WaitFd> fds,
+// several are ready at once the first one listed wins. A signalled
+// auto-reset event is consumed; when another thread consumes it first the
+// wait goes on for the rest of its time. A manual-reset event is left
+// signalled. A null event is never signalled.
+WaitResult WaitAny(std::initializer_list<Event*> events, std::initializer_list<WaitFd> fds,
                    int timeoutMs);
 
 } // namespace platform

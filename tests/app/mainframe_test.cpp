@@ -4,6 +4,7 @@
 #include "app/commandids.h"
 #include "app/mainframe.h"
 #include "link/link.h"
+#include "pages/page.h"
 #include "pages/propsheet.h"
 #include "tests/app/framefixture.h"
 #include "tests/support/memorylog.h"
@@ -195,7 +196,7 @@ TEST_F(MainFrameTest, ViewTwoOpensOnTheMonitorPageAfterTheControlPanelHasRead)
     QTest::qWait(100);
     EXPECT_EQ(sim.RequestCount(), apptest::kFirstRefreshReads);
     EXPECT_EQ(frame->Sheet().GetActiveIndex(), CPropSheet::kMonitorPage);
-    EXPECT_EQ(frame->Sheet().currentWidget(), &frame->Sheet().MonitorPage());
+    EXPECT_EQ(frame->Sheet().currentWidget(), &frame->Sheet().Page(CPropSheet::kMonitorPage));
 
     // The page has had its first activation: showing it reads nothing more.
     frame->Sheet().SetActivePage(CPropSheet::kControlPage);

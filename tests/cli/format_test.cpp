@@ -9,18 +9,18 @@
 namespace {
 
 // As a ZL-103 (40/90) with an over voltage at its top and a rate above range.
-ControllerInfo Sample()
+ControlPanelSnapshot Sample()
 {
-    ControllerInfo info;
+    ControlPanelSnapshot info;
     info.modelCode = 3;
-    info.parameters = {{{ParameterId::MaxOutputCurrent, 100, 100},
-                        {ParameterId::UnderVoltage, 156, 0},
-                        {ParameterId::OverVoltage, 877, 585},
-                        {ParameterId::ThrottleUpRate, 5, 5},
-                        {ParameterId::ThrottleDownRate, 20, 15},
-                        {ParameterId::BrakeCurrent, 0, 0}}};
+    info.parameters = {{ParameterReading{ParameterId::MaxOutputCurrent, 100, 100},
+                        ParameterReading{ParameterId::UnderVoltage, 156, 0},
+                        ParameterReading{ParameterId::OverVoltage, 877, 585},
+                        ParameterReading{ParameterId::ThrottleUpRate, 5, 5},
+                        ParameterReading{ParameterId::ThrottleDownRate, 20, 15},
+                        ParameterReading{ParameterId::BrakeCurrent, 0, 0}}};
     info.switchByte = 0x07;
-    info.highPedalDisableMayChange = false;
+    info.options = 0; // the optional inputs may not change
     return info;
 }
 

@@ -10,7 +10,7 @@ TEST(Invocation, DefaultsAreTheDesktopToolsFirstStart)
     const Invocation inv = ParseInvocation({"info"});
     EXPECT_EQ(inv.command, Command::Info);
     EXPECT_FALSE(inv.help);
-    EXPECT_FALSE(inv.json);
+    EXPECT_FALSE(inv.Arguments<InfoArguments>().json);
     EXPECT_EQ(inv.link.port, "COM2");
     EXPECT_EQ(inv.link.baudRate, 9600u);
     EXPECT_EQ(inv.link.retries, 3);
@@ -28,8 +28,8 @@ TEST(Invocation, OptionsTakeValuesEitherWayAndStandOnEitherSide)
                          "--retries=0", "--retry-delay", "0x10", "--write-delay", "0",
                          "--reset-delay=7", "--log", "run.log", "--log-level", "5", "--json"});
     EXPECT_EQ(inv.command, Command::GetFlash);
-    EXPECT_EQ(inv.address, 0x1000);
-    EXPECT_TRUE(inv.json);
+    EXPECT_EQ(inv.Arguments<MemoryArguments>().address, 0x1000);
+    EXPECT_TRUE(inv.Arguments<MemoryArguments>().json);
     EXPECT_EQ(inv.link.port, "/dev/ttyUSB0");
     EXPECT_EQ(inv.link.baudRate, 19200u);
     EXPECT_EQ(inv.link.retries, 0);
@@ -44,41 +44,42 @@ TEST(Invocation, DoubleDashLetsAFileNameStartWithADash)
 {
     const Invocation inv = ParseInvocation({"export-errors", "--", "--errors.txt"});
     EXPECT_EQ(inv.command, Command::ExportErrors);
-    EXPECT_EQ(inv.file, "--errors.txt");
+    EXPECT_EQ(inv.Arguments<ExportArguments>().file, "--errors.txt");
 }
 
 TEST(Invocation, CommandArgumentsAreRead)
 {
     const Invocation eeprom = ParseInvocation({"set-eeprom", "0xC8", "85"});
-    EXPECT_EQ(eeprom.address, 200);
-    EXPECT_EQ(eeprom.value, 85);
+    EXPECT_EQ(eeprom.Arguments<MemoryArguments>().address, 200);
+    EXPECT_EQ(eeprom.Arguments<MemoryArguments>().value, 85);
 
     const Invocation flash = ParseInvocation({"set-flash", "65535", "0xFFFF"});
-    EXPECT_EQ(flash.address, 0xFFFF);
-    EXPECT_EQ(flash.value, 0xFFFF);
+    EXPECT_EQ(flash.Arguments<MemoryArguments>().address, 0xFFFF);
+    EXPECT_EQ(flash.Arguments<MemoryArguments>().value, 0xFFFF);
 
     const Invocation write = ParseInvocation({"throttle-write", "s-curve", "--sensor", "0XCC"});
-    EXPECT_EQ(write.curve, "SCurve");
-    EXPECT_EQ(write.sensor, std::optional<uint8_t>(204));
+    EXPECT_EQ(write.Arguments<ThrottleWriteArguments>().curve, "SCurve");
+    EXPECT_EQ(write.Arguments<ThrottleWriteArguments>().sensor, std::optional<uint8_t>(204));
 
     const Invocation table = ParseInvocation({"throttle", "--table"});
-    EXPECT_TRUE(table.table);
+    EXPECT_TRUE(table.Arguments<ThrottleArguments>().table);
 }
 
 TEST(Invocation, SetRequestCarriesTheValueInItsUnit)
 {
     const Invocation volts = ParseInvocation({"set", "over-voltage", "48.5"});
-    ASSERT_NE(volts.set.setting, nullptr);
-    EXPECT_EQ(volts.set.setting->parameter, ParameterId::OverVoltage);
-    EXPECT_EQ(volts.set.tenths, 485);
+    ASSERT_NE(volts.Arguments<SetArguments>().request.setting, nullptr);
+    EXPECT_EQ(volts.Arguments<SetArguments>().request.setting->parameter, ParameterId::OverVoltage);
+    EXPECT_EQ(volts.Arguments<SetArguments>().request.tenths, 485);
 
     const Invocation rate = ParseInvocation({"set", "throttle-down", "0x0C"});
-    EXPECT_EQ(rate.set.setting->parameter, ParameterId::ThrottleDownRate);
-    EXPECT_EQ(rate.set.position, 12);
+    EXPECT_EQ(rate.Arguments<SetArguments>().request.setting->parameter,
+              ParameterId::ThrottleDownRate);
+    EXPECT_EQ(rate.Arguments<SetArguments>().request.position, 12);
 
     const Invocation on = ParseInvocation({"set", "high-pedal-disable", "on"});
-    EXPECT_EQ(on.set.setting->kind, SettingKind::HighPedalDisable);
-    EXPECT_TRUE(on.set.on);
+    EXPECT_EQ(on.Arguments<SetArguments>().request.setting->kind, SettingKind::HighPedalDisable);
+    EXPECT_TRUE(on.Arguments<SetArguments>().request.on);
 }
 
 TEST(Invocation, HelpNeedsNoValidArgumentsButAKnownCommand)

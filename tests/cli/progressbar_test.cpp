@@ -9,10 +9,28 @@ namespace {
 TEST(ProgressBar, DrawsNothingWithoutATerminal)
 {
     CProgressBar bar(nullptr, nullptr, "Reading");
-    for (int entry = 0; entry <= 240; entry += 16)
-        EXPECT_TRUE(bar.Step(entry));
+    for (int position = 1; position <= 241; position += 16) {
+        bar.SetPos(position);
+        EXPECT_FALSE(bar.IsCancelled());
+    }
     bar.Finish();
-    EXPECT_EQ(bar.LastEntry(), 240);
+}
+
+TEST(ProgressBar, ShowsAnyRangeAndANewPhaseOnALineOfItsOwn)
+{
+    std::ostringstream terminal;
+    {
+        CProgressBar bar(&terminal, nullptr, "Erasing");
+        bar.SetRange(0, 300000);
+        bar.SetPos(150000);
+        bar.SetMessage("Programming");
+        bar.SetRange(100, 200);
+        bar.SetPos(50);  // below the range: nothing done
+        bar.SetPos(250); // above it: all done
+    }
+    EXPECT_EQ(terminal.str(), "\rErasing [################................] 150000/300000\n"
+                              "\rProgramming [................................] 0/100"
+                              "\rProgramming [################################] 100/100\n");
 }
 
 TEST(ProgressBar, RedrawsInPlaceAndEndsTheLineWhenFinished)
@@ -20,7 +38,7 @@ TEST(ProgressBar, RedrawsInPlaceAndEndsTheLineWhenFinished)
     std::ostringstream terminal;
     {
         CProgressBar bar(&terminal, nullptr, "Reading");
-        EXPECT_TRUE(bar.Step(128));
+        bar.SetPos(129);
         EXPECT_EQ(terminal.str(), "\rReading [################................] 129/256");
         bar.Finish();
     }
@@ -31,13 +49,14 @@ TEST(ProgressBar, RedrawsInPlaceAndEndsTheLineWhenFinished)
 TEST(ProgressBar, InterruptStopsTheOperationAndTheLineIsStillEnded)
 {
     std::ostringstream terminal;
-    std::atomic<bool> interrupted{false};
+    platform::CancelSource interrupt;
     {
-        CProgressBar bar(&terminal, &interrupted, "Writing");
-        EXPECT_TRUE(bar.Step(0));
-        interrupted.store(true);
-        EXPECT_FALSE(bar.Step(16));
-        EXPECT_EQ(bar.LastEntry(), 16);
+        CProgressBar bar(&terminal, &interrupt, "Writing");
+        bar.SetPos(1);
+        EXPECT_FALSE(bar.IsCancelled());
+        interrupt.Cancel();
+        bar.SetPos(17);
+        EXPECT_TRUE(bar.IsCancelled());
     }
     EXPECT_EQ(terminal.str().back(), '\n');
     EXPECT_NE(terminal.str().find("17/256"), std::string::npos);

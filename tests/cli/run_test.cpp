@@ -2,11 +2,11 @@
 // controller: what a process cannot show from outside, the progress bar on
 // a terminal and an interrupt that arrives in the middle of a table.
 #include "cli/run.h"
+#include "platform/cancelsource.h"
 #include "sim/simcontroller.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <sstream>
 
 namespace {
@@ -29,11 +29,18 @@ protected:
         return ::Run(args, out, err, {&terminal, &interrupted});
     }
 
+    void SetLatency(unsigned ms)
+    {
+        sim::SimFaults faults;
+        faults.latencyMs = ms;
+        sim.SetFaults(faults);
+    }
+
     sim::SimController sim;
     std::ostringstream out;
     std::ostringstream err;
     std::ostringstream terminal;
-    std::atomic<bool> interrupted{false};
+    platform::CancelSource interrupted;
 };
 
 TEST_F(RunTest, ProgressBarIsDrawnAtEveryProgressPointAndEndsItsLine)
@@ -52,23 +59,26 @@ TEST_F(RunTest, ProgressBarIsDrawnAtEveryProgressPointAndEndsItsLine)
     EXPECT_EQ(bar.substr(bar.size() - 8), "256/256\n") << bar;
 }
 
-TEST_F(RunTest, InterruptStopsTheReadAtTheNextProgressPoint)
+TEST_F(RunTest, InterruptStopsTheReadInTheTransactionItMeets)
 {
-    // The interrupt comes while entry 39 is being read; the read goes on to
-    // the progress point after entry 48 and stops there.
+    // The interrupt comes while entry 39 is being read; the wait for its
+    // reply ends at once (the reply would take 5 ms) and the read stops
+    // there.
+    SetLatency(5);
     sim.SetTraceListener([this](const sim::TraceEntry& e) {
         if (e.kind == sim::TraceEntry::Kind::Request && sim.RequestCount() == 3 + 40)
-            interrupted.store(true);
+            interrupted.Cancel();
     });
     EXPECT_EQ(RunWith({"throttle"}), 130);
     sim.SetTraceListener(nullptr);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str(), "dynaskop-cli: interrupted while reading the throttle table\n");
-    EXPECT_EQ(sim.RequestCount(), 3u + 49u);
+    EXPECT_EQ(sim.RequestCount(), 3u + 40u);
     // The bar's line is ended, so the message starts on a line of its own.
     EXPECT_EQ(terminal.str().back(), '\n');
 
-    interrupted.store(false);
+    interrupted.Reset();
+    SetLatency(0);
     sim.ClearTrace();
     EXPECT_EQ(RunWith({"get-eeprom", "0x7F"}), 0) << err.str();
     EXPECT_EQ(out.str(), "eeprom 127 0\n");
@@ -80,14 +90,19 @@ TEST_F(RunTest, InterruptedWriteSaysHowFarTheTableWasRewritten)
         // The first FLASH write (op 1) of entry 20.
         if (e.kind == sim::TraceEntry::Kind::Request && e.bytes.size() == 7 && e.bytes[1] == 1 &&
             e.bytes[2] == 20)
-            interrupted.store(true);
+            interrupted.Cancel();
     });
+    // Every reply takes 5 ms, so the interrupt always meets the wait for
+    // entry 20's confirmation.
+    SetLatency(5);
     EXPECT_EQ(RunWith({"--write-delay", "0", "throttle-write", "SCurve"}), 130);
     sim.SetTraceListener(nullptr);
-    EXPECT_EQ(err.str(), "dynaskop-cli: interrupted: throttle table entries 0-32 rewritten, the "
-                         "rest as they were\n");
-    EXPECT_EQ(sim.Flash(0x1000 + 32), 0x3400 + 67); // SCurve's entry 32
-    EXPECT_EQ(sim.Flash(0x1000 + 33), 0x3400 + 28); // still Linear's
+    // The write of entry 20 went out, but its confirmation was not waited
+    // for.
+    EXPECT_EQ(err.str(), "dynaskop-cli: interrupted: throttle table entries 0-19 rewritten, "
+                         "entry 20 perhaps, the rest as they were\n");
+    EXPECT_EQ(sim.Flash(0x1000 + 19), 0x3400 + 50); // SCurve's entry 19
+    EXPECT_EQ(sim.Flash(0x1000 + 21), 0x3400 + 22); // still Linear's
 }
 
 } // namespace

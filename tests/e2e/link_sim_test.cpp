@@ -326,17 +326,18 @@ TEST_F(LinkTest, ShutdownEndsAWaitAtOnce)
     EXPECT_EQ(log.Lines(2), Lines{"READEEPROM FAILED"});
 }
 
-TEST_F(LinkTest, ShutdownEndsTheReaderThread)
+TEST_F(LinkTest, ShutdownEndsTheReaderThreadAndStaysUntilTheNextOpen)
 {
     link.SignalShutdown();
     Settle();
-    // The controller still answers, but nobody assembles its replies now.
+    // The closing state holds: a later transaction fails at once, without
+    // its retries and without sending.
     link.SetRetries(1);
-    link.SetRetryDelay(50);
+    link.SetRetryDelay(60000);
     uint8_t byte;
     EXPECT_THROW(link.GetEeprom(1, byte), CZelException);
-    EXPECT_EQ(log.Lines(2), (Lines{"Write 1 timed out 1", "READEEPROM FAILED"}));
-    EXPECT_EQ(sim.ReplyCount(), 1u);
+    EXPECT_EQ(log.Lines(2), Lines{"READEEPROM FAILED"});
+    EXPECT_EQ(sim.RequestCount(), 0u);
     EXPECT_EQ(link.Port().StopReader(), 0);
     EXPECT_TRUE(link.Port().IsOpen());
 }

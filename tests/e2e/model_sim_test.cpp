@@ -40,13 +40,15 @@ public:
     {
     }
 
-    bool Step(int entry) override
+    void SetMessage(const std::string&) override {}
+    void SetRange(int, int) override {}
+    void SetPos(int entry) override
     {
         m_entries.push_back(entry);
         if (m_atStep)
             m_atStep(entry);
-        return entry != m_stopAt;
     }
+    bool IsCancelled() override { return !m_entries.empty() && m_entries.back() == m_stopAt; }
 
     const std::vector<int>& Entries() const { return m_entries; }
 

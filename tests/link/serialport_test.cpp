@@ -1,5 +1,6 @@
 #include "link/serialline.h"
 #include "link/serialport.h"
+#include "platform/autoresetevent.h"
 #include "platform/tickcount.h"
 #include "tests/support/ptypair.h"
 

@@ -1,14 +1,15 @@
-#include "autoresetevent.h"
+#include "event.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace platform {
 
-AutoResetEvent::AutoResetEvent() : m_fd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+Event::Event(Mode mode) : m_fd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), m_mode(mode)
 {
     // Without its event nothing in the link can wait or be cancelled;
     // running on would turn every wait into a silent failure.
@@ -16,12 +17,12 @@ AutoResetEvent::AutoResetEvent() : m_fd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
         std::abort();
 }
 
-AutoResetEvent::~AutoResetEvent()
+Event::~Event()
 {
     close(m_fd);
 }
 
-void AutoResetEvent::Set()
+void Event::Set()
 {
     const uint64_t one = 1;
     ssize_t n;
@@ -30,12 +31,27 @@ void AutoResetEvent::Set()
     } while (n < 0 && errno == EINTR);
 }
 
-void AutoResetEvent::Reset()
+void Event::Reset()
 {
     TryConsume();
 }
 
-bool AutoResetEvent::TryConsume()
+bool Event::IsSet() const
+{
+    pollfd p{m_fd, POLLIN, 0};
+    int rc;
+    do {
+        rc = poll(&p, 1, 0);
+    } while (rc < 0 && errno == EINTR);
+    return rc > 0 && (p.revents & POLLIN) != 0;
+}
+
+bool Event::Claim()
+{
+    return m_mode == Mode::AutoReset ? TryConsume() : IsSet();
+}
+
+bool Event::TryConsume()
 {
     // Reading an eventfd returns its whole counter and clears it, so several
     // Set() calls before one wait still count as one signal.

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "setrequest.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+// What each command takes beyond the link options, as read from its
+// arguments and its own options. Each command owns one of these.
+
+// info
+struct InfoArguments {
+    bool json = false;
+};
+
+// get-eeprom, get-ram, get-flash, set-eeprom, set-flash
+struct MemoryArguments {
+    bool json = false;
+    uint16_t address = 0;
+    uint16_t value = 0; // set-eeprom, set-flash
+};
+
+// set NAME VALUE
+struct SetArguments {
+    SetRequest request;
+};
+
+// throttle
+struct ThrottleArguments {
+    bool json = false;
+    bool table = false;
+};
+
+// throttle-write CURVE [--sensor TYPE]
+struct ThrottleWriteArguments {
+    std::string curve; // a built-in curve's name
+    std::optional<uint8_t> sensor;
+};
+
+// export-errors FILE
+struct ExportArguments {
+    std::string file;
+};
+
+// reset
+struct NoArguments {};
+
+using CommandArguments = std::variant<NoArguments, InfoArguments, MemoryArguments, SetArguments,
+                                      ThrottleArguments, ThrottleWriteArguments, ExportArguments>;

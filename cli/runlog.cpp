@@ -1,0 +1,20 @@
+#include "runlog.h"
+
+#include "clierror.h"
+
+CRunLog::CRunLog(const LinkOptions& options, const std::vector<std::string>& ports)
+    : m_file(options.logPath.empty() ? 0 : options.logLevel, true)
+{
+    if (!options.logPath.empty() && !m_file.Open(options.logPath))
+        throw CCliError::Local("--log: cannot open '" + options.logPath + "'");
+    if (ports.size() > 1)
+        for (const std::string& port : ports)
+            m_perPort.push_back(std::make_unique<CPrefixedLog>(m_file, port + ": "));
+}
+
+CLog& CRunLog::For(std::size_t index)
+{
+    if (m_perPort.empty())
+        return m_file;
+    return *m_perPort.at(index);
+}

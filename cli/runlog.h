@@ -1,0 +1,29 @@
+#pragma once
+
+#include "linkoptions.h"
+#include "log/logfile.h"
+#include "log/prefixedlog.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The diagnostics log of one run (--log, at --log-level; nothing without
+// --log). A run on one port logs into the file as it is; a run on several
+// shares the one file, each port's lines starting with "PORT: ".
+//
+// Threads: Log through For() from any thread; the rest on the owner's.
+class CRunLog {
+public:
+    // Throws CCliError (local) for a file that cannot be opened.
+    CRunLog(const LinkOptions& options, const std::vector<std::string>& ports);
+    CRunLog(const CRunLog&) = delete;
+    CRunLog& operator=(const CRunLog&) = delete;
+
+    // The log of the port at this index in the run's ports.
+    CLog& For(std::size_t index);
+
+private:
+    CLogFile m_file;
+    std::vector<std::unique_ptr<CPrefixedLog>> m_perPort;
+};

@@ -1,0 +1,8 @@
+#include "linkopenoutcome.h"
+
+std::string LinkOpenOutcome::Reason() const
+{
+    if (error == PortOpenError::Other && !detail.empty())
+        return detail;
+    return PortOpenErrorText(error);
+}

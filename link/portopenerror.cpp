@@ -1,0 +1,16 @@
+#include "portopenerror.h"
+
+const char* PortOpenErrorText(PortOpenError error)
+{
+    switch (error) {
+    case PortOpenError::None: return "";
+    case PortOpenError::NoSuchDevice: return "no such device";
+    case PortOpenError::InUse: return "in use by another program";
+    case PortOpenError::NoPermission:
+        return "no permission to open it (is the user in the dialout group?)";
+    case PortOpenError::NotSerialLine: return "not a serial line";
+    case PortOpenError::AlreadyOpen: return "already open";
+    case PortOpenError::Other: return "cannot be opened";
+    }
+    return "cannot be opened";
+}

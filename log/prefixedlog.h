@@ -1,0 +1,24 @@
+#pragma once
+
+#include "log.h"
+
+#include <string>
+
+// A view of another log whose lines start with a fixed prefix: when several
+// controllers are worked on at once, each link writes through one of these
+// into the one shared file, so every line names its port and no two links
+// ever rotate or reopen each other's file.
+//
+// Its level follows the target's. Thread safety as the target's: Log from
+// any thread.
+class CPrefixedLog : public CLog {
+public:
+    CPrefixedLog(CLog& target, std::string prefix);
+
+protected:
+    void WriteLine(int level, const char* message) override;
+
+private:
+    CLog& m_target;
+    std::string m_prefix;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+namespace platform {
+
+// An event backed by an eventfd, so it can be waited on together with file
+// descriptors (see WaitAny). Set() signals it. An auto-reset event is
+// consumed by the first wait that sees it, so one Set() releases exactly one
+// waiter; a manual-reset event stays signalled for every wait until Reset(),
+// which is what a closing line or a cancelled operation needs: all its
+// waiters see it, however many there are.
+//
+// Thread safety: every call may come from any thread at any time. Set() only
+// writes to the descriptor, so a signal handler may call it too.
+class Event {
+public:
+    enum class Mode { AutoReset, ManualReset };
+
+    explicit Event(Mode mode);
+    ~Event();
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    void Set();
+    void Reset();
+
+    // Whether the event is signalled now; consumes nothing.
+    bool IsSet() const;
+
+    // For a waiter that found the descriptor readable: an auto-reset event
+    // is consumed (false when another waiter took the signal first); a
+    // manual-reset event is left signalled and reported as long as it is.
+    bool Claim();
+
+    // Consumes the signal if the event is signalled; returns whether it was.
+    bool TryConsume();
+
+    // The descriptor that becomes readable while the event is signalled.
+    int Fd() const { return m_fd; }
+
+    Mode GetMode() const { return m_mode; }
+
+private:
+    int m_fd;
+    Mode m_mode;
+};
+
+} // namespace platform

@@ -1,0 +1,68 @@
+#include "filesystem.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+namespace platform {
+
+// A filesystem without RENAME_NOREPLACE answers EINVAL (a kernel without
+// renameat2, ENOSYS). link() also refuses an existing target, atomically, so
+// the fallback still never overwrites what is there.
+bool RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    if (::unlink(from.c_str()) != 0) {
+        // With both names left, what is written next would land under both.
+        ::unlink(to.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string ResolvedPath(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) != nullptr ? resolved : path;
+}
+
+std::string DirectoryPart(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::string NamePart(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+TemporaryFile CreateTemporaryBeside(const std::string& target)
+{
+    TemporaryFile file;
+    file.path = DirectoryPart(target) + "." + NamePart(target) + ".XXXXXX";
+    file.fd = ::mkostemp(file.path.data(), O_CLOEXEC);
+    return file;
+}
+
+bool SyncToDisk(int fd)
+{
+    return ::fsync(fd) == 0;
+}
+
+std::string ErrorText(int error)
+{
+    return std::strerror(error);
+}
+
+} // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+// The few file-system calls the core makes beyond opening, reading and
+// writing a file, so that they have one home per platform.
+namespace platform {
+
+// Moves a file to a new name unless that name exists already; never
+// overwrites. Returns whether it moved.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+
+// The path with symbolic links resolved, or the path itself when it cannot
+// be resolved.
+std::string ResolvedPath(const std::string& path);
+
+// The folder part of a path, with its separator ("" for a bare name), and
+// the name after it.
+std::string DirectoryPart(const std::string& path);
+std::string NamePart(const std::string& path);
+
+// A new, empty, private file in the folder of target, named after it and
+// hidden; its descriptor and name, or -1 with errno set.
+struct TemporaryFile {
+    int fd = -1;
+    std::string path;
+};
+TemporaryFile CreateTemporaryBeside(const std::string& target);
+
+// Everything written to the descriptor is on the disk; false with errno set.
+bool SyncToDisk(int fd);
+
+// The system's words for an error number.
+std::string ErrorText(int error);
+
+} // namespace platform

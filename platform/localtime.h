@@ -1,0 +1,18 @@
+#pragma once
+
+namespace platform {
+
+// The wall-clock time in the user's time zone, to the millisecond.
+struct LocalTime {
+    int year;   // e.g. 2026
+    int month;  // 1-12
+    int day;    // 1-31
+    int hour;   // 0-23
+    int minute; // 0-59
+    int second; // 0-60
+    int millisecond;
+};
+
+LocalTime LocalNow();
+
+} // namespace platform
