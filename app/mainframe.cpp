@@ -85,15 +85,14 @@ bool CMainFrame::OnCreate()
     m_link.SetRetryDelay(m_stored.retryDelay);
     m_link.SetResetDelay(m_stored.resetDelay);
 
-    CSerialPort& port = m_link.Port();
-    port.SetPortName(m_stored.comPort);
-    if (port.Open()) {
-        // A line state the device refuses leaves it at the defaults that
-        // opening set, which is what the tool then works with.
-        port.SetLineSettings(LineStateFrom(m_stored));
-        port.SetOwner(&m_link.ShutdownEvent());
-        m_link.StartReader();
-    }
+    // A line state the device refuses leaves it at the defaults that
+    // opening set, which is what the tool then works with. A port that does
+    // not open keeps its name, for the settings and the next attempt.
+    m_openOutcome = m_link.Open(m_stored.comPort, LineStateFrom(m_stored));
+    m_longOperations.SetStopHandler([this] {
+        // After the operation's scope has unwound, from the main loop.
+        QTimer::singleShot(0, this, &CMainFrame::CloseWhenUnwound);
+    });
 
     // Only now: the first page reads the controller as soon as it is shown.
     m_sheet = new CPropSheet(m_link, this);
@@ -190,7 +189,7 @@ bool CMainFrame::SendCommand(int id)
 
 void CMainFrame::UpdateCommandUi()
 {
-    const bool open = m_link.Port().IsOpen();
+    const bool open = m_link.IsOpen();
     for (int id : kPortCommands)
         if (QAction* action = CommandAction(id))
             action->setEnabled(open);
@@ -244,6 +243,10 @@ void CMainFrame::CloseWhenUnwound()
 {
     if (m_closed)
         return;
+    // A long operation is cancelled and finishes first; its end comes back
+    // here through the stop handler.
+    if (!m_longOperations.RequestStop())
+        return;
     // A message box or dialog runs an event loop of its own, with its
     // caller waiting below it; a long operation disables the window while
     // it pumps events. Closing under either would pull the link away from
@@ -269,11 +272,17 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    // The window manager's close reaches the window even while a long
+    // operation has it disabled: the operation ends first, with the port.
+    if (!m_longOperations.RequestStop()) {
+        event->ignore();
+        return;
+    }
     m_closed = true;
     m_sheet->ClosePages();
     m_link.SignalShutdown();
     SaveSettings();
-    m_link.Port().Close();
+    m_link.Close();
     event->accept();
 }
 
@@ -291,7 +300,7 @@ void CMainFrame::SaveSettings()
     s.view = m_sheet->GetActiveIndex();
 
     CSerialPort& port = m_link.Port();
-    s.comPort = port.GetPortName();
+    s.comPort = m_link.PortName();
     LineSettings line;
     if (!port.IsOpen() || !port.GetLineSettings(line))
         line = LineStateFrom(m_stored);

@@ -3,6 +3,7 @@
 #include "app/storedsettings.h"
 #include "link/link.h"
 #include "log/logfile.h"
+#include "pages/longoperation.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -31,6 +32,9 @@ class MainFrame;
 //   close: the pages end their work, the shutdown event is set, the
 //          settings are written, the port is closed (its reader joined),
 //          and the window destroys itself.
+// A close asked for while a long operation runs (the close box, "&Exit",
+// a stop signal) waits until the operation has ended, cancelling it where
+// it can be; the port stays open under it until then.
 //
 // The window cannot be maximised or resized; its size follows the page
 // container's. Everything here runs on the user-interface thread.
@@ -49,6 +53,10 @@ public:
     CLink& Link() { return m_link; }
     CLogFile& DiagnosticsLog() { return m_log; }
     CPropSheet& Sheet() { return *m_sheet; }
+    // The long operations running in the window; each holds a scope of it.
+    CLongOperations& LongOperations() { return m_longOperations; }
+    // How opening the stored port at start-up went.
+    const LinkOpenOutcome& OpenOutcome() const { return m_openOutcome; }
 
     // Height of the caption, the menu bar and the frame's top border
     // together: how far the frame lies above the page area. 0 until
@@ -69,9 +77,9 @@ public:
     void OnReset();
     void OnWriteErrorLog();
     void OnAppAbout();
-    // SIGINT or SIGTERM: closes as "&Exit" does, once no dialog or message
-    // box is open and no long operation runs (each is first answered as
-    // cancelled).
+    // SIGINT, SIGTERM or SIGHUP: closes as "&Exit" does, once no dialog or
+    // message box is open and no long operation runs (each is first
+    // answered as cancelled).
     void OnStopRequested();
 
 protected:
@@ -93,6 +101,8 @@ private:
     CLogFile m_log{3, true};
     CLink m_link{m_log};
     CPropSheet* m_sheet = nullptr;
+    CLongOperations m_longOperations;
+    LinkOpenOutcome m_openOutcome;
     // As read at start-up: what the line keys are saved as when the port
     // is not open at closing time.
     StoredSettings m_stored;

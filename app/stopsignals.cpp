@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <iterator>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,11 +28,12 @@ CStopSignals::CStopSignals(QObject* parent) : QObject(parent)
     // A system call that the signal interrupts goes on, so that no read or
     // wait elsewhere in the program sees a spurious EINTR.
     action.sa_flags = SA_RESTART;
-    if (sigaction(SIGINT, &action, &m_previousInt) != 0)
-        return;
-    if (sigaction(SIGTERM, &action, &m_previousTerm) != 0) {
-        sigaction(SIGINT, &m_previousInt, nullptr);
-        return;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        if (sigaction(kSignals[i], &action, &m_previous[i]) != 0) {
+            while (i-- > 0)
+                sigaction(kSignals[i], &m_previous[i], nullptr);
+            return;
+        }
     }
     m_notifier = new QSocketNotifier(m_sockets[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &CStopSignals::OnReadable);
@@ -40,10 +42,9 @@ CStopSignals::CStopSignals(QObject* parent) : QObject(parent)
 
 CStopSignals::~CStopSignals()
 {
-    if (m_installed) {
-        sigaction(SIGINT, &m_previousInt, nullptr);
-        sigaction(SIGTERM, &m_previousTerm, nullptr);
-    }
+    if (m_installed)
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            sigaction(kSignals[i], &m_previous[i], nullptr);
     g_writeEnd.store(-1);
     delete m_notifier;
     for (int fd : m_sockets)

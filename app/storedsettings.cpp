@@ -64,11 +64,12 @@ StoredSettings ReadStoredSettings(QSettings& store)
     const S defaults;
     S s;
     store.beginGroup(QString::fromLatin1(kSection));
-    s.logLevel = Clamped(store, "LogLevel", defaults.logLevel, 0, S::kMaxLogLevel);
-    s.writeDelay = Clamped(store, "WriteDelay", defaults.writeDelay, 0, S::kMaxDelayMs);
-    s.numRetries = Clamped(store, "NumRetries", defaults.numRetries, 0, S::kMaxRetries);
-    s.retryDelay = Clamped(store, "RetryDelay", defaults.retryDelay, 0, S::kMaxDelayMs);
-    s.resetDelay = Clamped(store, "ResetDelay", defaults.resetDelay, 0, S::kMaxDelayMs);
+    using namespace limits;
+    s.logLevel = Clamped(store, "LogLevel", defaults.logLevel, kMinLogLevel, kMaxLogLevel);
+    s.writeDelay = Clamped(store, "WriteDelay", defaults.writeDelay, kMinDelayMs, kMaxDelayMs);
+    s.numRetries = Clamped(store, "NumRetries", defaults.numRetries, kMinRetries, kMaxRetries);
+    s.retryDelay = Clamped(store, "RetryDelay", defaults.retryDelay, kMinDelayMs, kMaxDelayMs);
+    s.resetDelay = Clamped(store, "ResetDelay", defaults.resetDelay, kMinDelayMs, kMaxDelayMs);
 
     const QVariant port = store.value(QStringLiteral("ComPort"));
     if (port.isValid() && !port.toString().trimmed().isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/linesettings.h"
+#include "link/settinglimits.h"
 
 #include <optional>
 #include <string>
@@ -16,16 +17,10 @@ class QSettings;
 // Reading never fails: a missing key gives its default; a value that is not
 // a number where one belongs gives the default; a number outside what the
 // tool can use gives the nearest usable one (levels, delays, retries,
-// placement) or the default (line settings and page, whose nearest neighbour
-// would be a different choice rather than a closer one). The two flow
-// control keys are kept as stored; only their low bits are used (see
-// LineStateFrom).
+// placement; see link/settinglimits.h) or the default (line settings and page, whose nearest
+// neighbour would be a different choice rather than a closer one). The two flow control keys are
+// kept as stored; only their low bits are used (see LineStateFrom).
 struct StoredSettings {
-    static constexpr int kMaxLogLevel = 5;
-    static constexpr int kMaxRetries = 99;
-    // A delay beyond a minute would freeze the window for many minutes on
-    // the first silent controller; no line needs that long.
-    static constexpr int kMaxDelayMs = 60000;
     // Window coordinates beyond this are garbage; keeping them small keeps
     // the arithmetic on them safe.
     static constexpr int kMaxCoordinate = 1000000;

@@ -65,7 +65,7 @@ void ApplyOption(Invocation& inv, const CommandSpec& spec, const OptionToken& o)
 {
     LinkOptions& link = inv.link;
     const auto delay = [&](int& target) {
-        target = static_cast<int>(Number(o.name, o.value, 0, kMaxDelayMs));
+        target = static_cast<int>(Number(o.name, o.value, limits::kMinDelayMs, kMaxDelayMs));
     };
     if (o.name == "--port") {
         if (o.value.empty())
@@ -74,7 +74,7 @@ void ApplyOption(Invocation& inv, const CommandSpec& spec, const OptionToken& o)
     } else if (o.name == "--baud") {
         link.baudRate = static_cast<uint32_t>(Number(o.name, o.value, kMinBaud, kMaxBaud));
     } else if (o.name == "--retries") {
-        link.retries = static_cast<int>(Number(o.name, o.value, 0, kMaxRetries));
+        link.retries = static_cast<int>(Number(o.name, o.value, limits::kMinRetries, kMaxRetries));
     } else if (o.name == "--retry-delay") {
         delay(link.retryDelayMs);
     } else if (o.name == "--write-delay") {
@@ -86,7 +86,8 @@ void ApplyOption(Invocation& inv, const CommandSpec& spec, const OptionToken& o)
             throw CCliError::Usage("--log: the file name is empty");
         link.logPath = o.value;
     } else if (o.name == "--log-level") {
-        link.logLevel = static_cast<int>(Number(o.name, o.value, 0, kMaxLogLevel));
+        link.logLevel =
+            static_cast<int>(Number(o.name, o.value, limits::kMinLogLevel, kMaxLogLevel));
     } else if (o.name == "--json") {
         CheckCommandOption(spec, o.name, &CommandSpec::takesJson);
         std::visit(

@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM close the main window the way "&Exit" does: settings
+// SIGINT, SIGTERM and SIGHUP close the main window the way "&Exit" does: settings
 // written, port released. A dialog open at that moment is answered as
 // cancelled first.
 #include "app/commandids.h"
@@ -60,9 +60,11 @@ TEST_P(StopSignalsTest, AnswersAnOpenDialogFirst)
     ExpectClosedInOrder();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StopSignalsTest, testing::Values(SIGINT, SIGTERM),
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignalsTest, testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const testing::TestParamInfo<int>& p) {
-                             return std::string(p.param == SIGINT ? "Interrupt" : "Terminate");
+                             return std::string(p.param == SIGINT    ? "Interrupt"
+                                                : p.param == SIGTERM ? "Terminate"
+                                                                     : "HangUp");
                          });
 
 TEST(StopSignalsHandlerTest, PreviousHandlerComesBack)
