@@ -5,6 +5,7 @@
 #include "model/eepromcells.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <vector>
@@ -173,4 +174,26 @@ TEST_F(ControlDefaultsTest, WhenTheControllerHoldsTheDefaultsSetStaysOff)
 
     EXPECT_FALSE(SetEnabled());
     EXPECT_EQ(Text(kOverVoltageValue), "90.0");
+}
+
+TEST_F(ControlSetTest, TellsTheWindowWhatIsUnwrittenAndHowSetEnded)
+{
+    QSignalSpy outcomes(page.get(), &CPage::Outcome);
+    QSignalSpy unwritten(page.get(), &CPage::UnwrittenChanges);
+
+    Key(kThrottleUpRateSlider, Qt::Key_Right);
+    ASSERT_FALSE(unwritten.isEmpty());
+    EXPECT_TRUE(unwritten.last().at(0).toBool());
+    Check(kPlugBrake).click();
+    Press(kSet);
+    EXPECT_FALSE(unwritten.last().at(0).toBool());
+    ASSERT_EQ(outcomes.size(), 1);
+    EXPECT_EQ(outcomes.last().at(0).toString(), "Throttle Up Rate, Switches written and verified");
+
+    Key(kThrottleUpRateSlider, Qt::Key_Right);
+    FailFast();
+    Press(kSet);
+    EXPECT_EQ(outcomes.last().at(0).toString(), "Motor controller is not responding");
+    // The change is still not in the controller.
+    EXPECT_TRUE(SetEnabled());
 }
