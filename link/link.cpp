@@ -185,6 +185,7 @@ int CLink::ReadTransaction(Packet& request)
         for (int attempt = 1; attempt <= retries && !done; ++attempt) {
             if (Stopping(cancelled))
                 break;
+            DiscardStaleInput();
             m_port.Write(request.data(), kPacketSize);
             for (int wait = 1; wait <= retries && !done; ++wait) {
                 Packet reply;
@@ -225,12 +226,14 @@ int CLink::WriteTransaction(Packet& request)
         for (int attempt = 1; attempt <= retries && !done; ++attempt) {
             if (Stopping(cancelled))
                 break;
+            DiscardStaleInput();
             m_port.Write(writeRequest.data(), kPacketSize);
             if (!Pause(writeDelay, cancelled) || Stopping(cancelled))
                 break;
             m_log.Log(4, "Verifying write");
             request = ReadBackOf(writeRequest);
             LogPacket("Sending:", request.data(), kPacketSize);
+            DiscardStaleInput();
             m_gate.store(1);
             m_port.Write(request.data(), kPacketSize);
             for (int wait = 1; wait <= retries && !done; ++wait) {
@@ -300,19 +303,24 @@ int CLink::ReaderThread()
 {
     for (;;) {
         uint8_t byte;
-        const CSerialPort::ReadResult r = m_port.ReadByte(byte);
+        uint32_t generation = 0;
+        const CSerialPort::ReadResult r = m_port.ReadByte(byte, &generation);
         if (r == CSerialPort::ReadResult::Failed)
             break;
         if (r == CSerialPort::ReadResult::Empty)
             continue;
-        // Outside a transaction the byte is dropped, but a packet begun
-        // before the gate closed keeps its place: the next bytes after it
-        // opens again complete it (and normally fail the checksum).
+        // Input was discarded since the packet in hand began: it starts
+        // afresh with this byte.
+        if (generation != m_assemblerGeneration) {
+            m_assembler.Reset();
+            m_assemblerGeneration = generation;
+        }
+        // Outside a transaction the byte is dropped.
         if (m_gate.load() == 0)
             continue;
         const ReplyAssembler::Outcome outcome = m_assembler.Take(byte);
         if (outcome != ReplyAssembler::Outcome::Incomplete)
-            OnPacketReceived(outcome, m_assembler.Last());
+            OnPacketReceived(outcome, m_assembler.Last(), generation);
     }
     if (m_port.LineLost()) {
         m_lineState.store(LineState::Lost);
@@ -322,7 +330,15 @@ int CLink::ReaderThread()
     return 0;
 }
 
-void CLink::OnPacketReceived(ReplyAssembler::Outcome outcome, const Packet& packet)
+void CLink::DiscardStaleInput()
+{
+    std::lock_guard<std::mutex> guard(m_replyLock);
+    m_port.DiscardInput();
+    m_replyEvent.TryConsume();
+}
+
+void CLink::OnPacketReceived(ReplyAssembler::Outcome outcome, const Packet& packet,
+                             uint32_t generation)
 {
     switch (outcome) {
     case ReplyAssembler::Outcome::BadChecksum:
@@ -334,9 +350,10 @@ void CLink::OnPacketReceived(ReplyAssembler::Outcome outcome, const Packet& pack
     case ReplyAssembler::Outcome::Incomplete: return;
     case ReplyAssembler::Outcome::Accepted: break;
     }
-    {
-        std::lock_guard<std::mutex> guard(m_replyLock);
-        m_reply = packet;
-    }
+    std::lock_guard<std::mutex> guard(m_replyLock);
+    // Its bytes came before the last discard: a reply to an earlier request.
+    if (generation != m_port.InputGeneration())
+        return;
+    m_reply = packet;
     m_replyEvent.Set();
 }

@@ -129,7 +129,13 @@ private:
     bool Stopping(bool& cancelled) const;
 
     int ReaderThread();
-    void OnPacketReceived(ReplyAssembler::Outcome outcome, const Packet& packet);
+    void OnPacketReceived(ReplyAssembler::Outcome outcome, const Packet& packet,
+                          uint32_t generation);
+    // Right before a request goes out: whatever the line holds (a reply
+    // that came too late for an earlier request, noise) is thrown away, in
+    // the driver, the port, the assembler and a reply not yet taken, so
+    // only bytes that arrive after this can answer the request.
+    void DiscardStaleInput();
     Packet TakeReply();
     // Composes format with the op's name and logs the result as plain text.
     void LogWithOpName(int level, const char* format, int op);
@@ -153,9 +159,13 @@ private:
     std::atomic<LineState> m_lineState{LineState::Closed};
     std::function<void()> m_lineLost; // set before the reader starts; called by it
 
-    ReplyAssembler m_assembler; // reader thread only
-    std::mutex m_replyLock;     //!< guards m_reply
-    Packet m_reply;             // the last packet that passed the receiver check
+    ReplyAssembler m_assembler;         // reader thread only
+    uint32_t m_assemblerGeneration = 0; // reader thread only: input generation of its bytes
+    // Held while a reply is handed over and while stale input is
+    // discarded, so that a reply from before the discard is never handed
+    // over after it.
+    std::mutex m_replyLock; //!< guards m_reply and the reply event's signal
+    Packet m_reply;         // the last packet that passed the receiver check
 
     // Last, so that it is closed (and its reader joined) while everything
     // the reader touches still exists.

@@ -10,9 +10,9 @@
 // start are skipped. Every complete packet gets the receiver check.
 //
 // The caller hands in only the bytes it keeps (the link's reader drops
-// those that arrive while no transaction expects a reply), so a packet cut
-// off when the gate closed is completed by the first bytes after it opens
-// again, and then normally fails the checksum.
+// those that arrive while no transaction expects a reply), and starts
+// afresh (Reset) when the line's input has been discarded before a request,
+// so that no part of an abandoned reply is completed by a new one.
 //
 // Threads: one at a time (the link's reader thread).
 class ReplyAssembler {
@@ -25,6 +25,8 @@ public:
     };
 
     Outcome Take(uint8_t byte);
+    // Forgets a packet begun: the next byte is looked at as a possible start.
+    void Reset() { m_position = 0; }
 
     // The packet that the last Take completed.
     const Packet& Last() const { return m_packet; }

@@ -208,4 +208,9 @@ void Flush(int fd)
     ioctl(fd, TCFLSH, TCIOFLUSH);
 }
 
+void DiscardInput(int fd)
+{
+    ioctl(fd, TCFLSH, TCIFLUSH);
+}
+
 } // namespace serialline

@@ -37,5 +37,7 @@ bool Apply(int fd, const LineSettings& settings);
 
 // Discards what is queued in both directions.
 void Flush(int fd);
+// Discards what the line has received and nobody has read yet.
+void DiscardInput(int fd);
 
 } // namespace serialline

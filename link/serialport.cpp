@@ -132,9 +132,15 @@ PortOpenError CSerialPort::OpenDevice(std::string* detail)
     // The driver's queues have fixed sizes on this platform (the tty layer
     // holds several kilobytes each way, far more than a packet), so there
     // are no queue sizes to set.
+    // Whatever the line held before (a reply to an earlier program's last
+    // request) is no answer to anything this port will ask.
+    serialline::Flush(fd);
     m_baudRate.store(9600);
     m_bitsPerByte.store(10);
-    m_rxLength = m_rxNext = 0;
+    {
+        std::lock_guard<std::mutex> rx(m_rxLock);
+        m_rxLength = m_rxNext = 0;
+    }
     m_lineLost.store(false);
     m_fd.store(fd);
     return PortOpenError::None;
@@ -153,6 +159,7 @@ bool CSerialPort::Close()
         ioctl(fd, TIOCNXCL);
         ::close(fd);
     }
+    std::lock_guard<std::mutex> rx(m_rxLock);
     m_rxLength = m_rxNext = 0;
     return true;
 }
@@ -167,13 +174,18 @@ int CSerialPort::StopReader()
     return m_reader.Stop();
 }
 
-CSerialPort::ReadResult CSerialPort::ReadByte(uint8_t& out)
+CSerialPort::ReadResult CSerialPort::ReadByte(uint8_t& out, uint32_t* generation)
 {
-    // One read() takes whatever the line holds; the bytes are then handed
-    // out one at a time without a system call each.
-    if (m_rxNext < m_rxLength) {
-        out = m_rxBuffer[m_rxNext++];
-        return ReadResult::Byte;
+    {
+        // One read() takes whatever the line holds; the bytes are then
+        // handed out one at a time without a system call each.
+        std::lock_guard<std::mutex> rx(m_rxLock);
+        if (m_rxNext < m_rxLength) {
+            out = m_rxBuffer[m_rxNext++];
+            if (generation != nullptr)
+                *generation = m_inputGeneration.load();
+            return ReadResult::Byte;
+        }
     }
     const int fd = m_fd.load();
     if (fd < 0)
@@ -183,13 +195,16 @@ CSerialPort::ReadResult CSerialPort::ReadByte(uint8_t& out)
     // waiting, so the line is polled first; a 0 from a line that poll()
     // called readable is a hang-up (the far end of a pty closed, an adapter
     // pulled), an ended line rather than an empty read, or the reader would
-    // spin.
+    // spin. Input discarded between the poll and the read leaves nothing to
+    // read either, which is an empty read and no hang-up.
+    const uint32_t polledGeneration = m_inputGeneration.load();
     const platform::WaitResult r = platform::WaitAny({m_owner.load(), &m_reader.StopEvent()},
                                                      {{fd, POLLIN}}, m_readTimeoutMs.load());
     if (r.status == platform::WaitStatus::Timeout)
         return ReadResult::Empty;
     if (r.status != platform::WaitStatus::Fd)
         return ReadResult::Failed;
+    std::lock_guard<std::mutex> rx(m_rxLock);
     ssize_t n;
     do {
         n = ::read(fd, m_rxBuffer, sizeof m_rxBuffer);
@@ -198,12 +213,24 @@ CSerialPort::ReadResult CSerialPort::ReadByte(uint8_t& out)
         m_rxLength = static_cast<int>(n);
         m_rxNext = 1;
         out = m_rxBuffer[0];
+        if (generation != nullptr)
+            *generation = m_inputGeneration.load();
         return ReadResult::Byte;
     }
-    if (n < 0 && errno == EAGAIN)
+    if ((n < 0 && errno == EAGAIN) || (n == 0 && m_inputGeneration.load() != polledGeneration))
         return ReadResult::Empty;
     m_lineLost.store(true);
     return ReadResult::Failed;
+}
+
+void CSerialPort::DiscardInput()
+{
+    std::lock_guard<std::mutex> rx(m_rxLock);
+    const int fd = m_fd.load();
+    if (fd >= 0)
+        serialline::DiscardInput(fd);
+    m_rxLength = m_rxNext = 0;
+    m_inputGeneration.fetch_add(1);
 }
 
 int CSerialPort::WriteTimeoutMs(int count) const

@@ -19,7 +19,7 @@ std::string DevicePathFor(const std::string& portName);
 // transaction engine. Every blocking read or write is cut short by the
 // port's stop event or by the owner's shutdown event.
 //
-// Threads: ReadByte runs on the reader thread; Write on one transaction
+// Threads: ReadByte runs on the reader thread; DiscardInput on any; Write on one transaction
 // thread at a time (the engine's lock serialises them); a read and a write
 // may be pending together. SetPortName, Open, Close, StartReader,
 // StopReader, SetOwner and the line settings belong to the user-interface
@@ -63,8 +63,16 @@ public:
 
     // A byte, or Empty when none arrived within the read time-out, or Failed
     // when the port is closed, the line hung up, or a stop or shutdown
-    // signal ended the wait.
-    ReadResult ReadByte(uint8_t& out);
+    // signal ended the wait. generation, where given, receives the input
+    // generation the byte was taken from the line in (see DiscardInput).
+    ReadResult ReadByte(uint8_t& out, uint32_t* generation = nullptr);
+
+    // Throws away every byte received so far, in the driver and in the
+    // port's own buffer, and starts a new input generation: a byte that
+    // ReadByte reports with the new generation arrived after this call.
+    // Safe from any thread while the reader runs.
+    void DiscardInput();
+    uint32_t InputGeneration() const { return m_inputGeneration.load(); }
     // Since the last Open, a read has failed because the line itself went
     // (the far end hung up, the adapter was pulled), not because it was
     // stopped. Safe from any thread.
@@ -98,9 +106,12 @@ private:
 
     std::mutex m_writeLock; //!< guards the descriptor against Close while Write uses it
 
-    // Bytes read from the line but not yet handed out; touched only by the
-    // reader side (ReadByte) and by Close after the reader has ended.
+    // Held while bytes are taken from the line or the buffer and while
+    // input is discarded, so a byte is either gone or of the new generation.
+    std::mutex m_rxLock; //!< guards m_rxBuffer, m_rxLength, m_rxNext, m_inputGeneration's step
+    // Bytes read from the line but not yet handed out.
     uint8_t m_rxBuffer[256];
     int m_rxLength = 0;
     int m_rxNext = 0;
+    std::atomic<uint32_t> m_inputGeneration{0};
 };

@@ -3,6 +3,7 @@
 // they put on the line.
 #include "clirun.h"
 #include "simserver.h"
+#include "tests/support/ptypair.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -10,6 +11,9 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace clitest;
 
@@ -213,3 +217,57 @@ TEST(CliLog, TrafficReachesTheLogFileAtLevelFourOnly)
 }
 
 } // namespace
+
+namespace {
+
+// A reply as the controller sends it: start byte 0xB5, and a checksum that
+// makes the seven bytes add up to 0.
+Bytes Reply(uint8_t op, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5)
+{
+    Bytes p = Request(op, b2, b3, b4, b5);
+    p[0] = 0xB5;
+    unsigned sum = 0;
+    for (int i = 0; i < 6; ++i)
+        sum += p[static_cast<std::size_t>(i)];
+    p[6] = static_cast<uint8_t>(0x100 - (sum & 0xFF));
+    return p;
+}
+
+// Reads one request from the far end of the line, waiting at most 10 s.
+Bytes ReadRequest(int fd)
+{
+    Bytes request;
+    while (request.size() < 7) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 10000) != 1)
+            break;
+        uint8_t byte;
+        if (read(fd, &byte, 1) == 1)
+            request.push_back(byte);
+    }
+    return request;
+}
+
+} // namespace
+
+TEST(CliStaleInput, AReplyLeftOnTheLineBeforeTheToolStartsAnswersNothing)
+{
+    // A previous run's request was answered after it had given up: the
+    // reply (the cell's old value) waits on the line.
+    PtyPair pty;
+    ASSERT_TRUE(pty.Ok());
+    const Bytes stale = Reply(2, 7, 0, 0x11, 0);
+    ASSERT_EQ(write(pty.Master(), stale.data(), stale.size()), 7);
+
+    std::thread controller([&] {
+        if (ReadRequest(pty.Master()) == ReadEeprom(7)) {
+            const Bytes reply = Reply(2, 7, 0, 0x22, 0);
+            [[maybe_unused]] const ssize_t n = write(pty.Master(), reply.data(), reply.size());
+        }
+    });
+    const CliResult r =
+        RunCli(At(pty.SlavePath(), {"--retries", "1", "--retry-delay", "5000", "get-eeprom", "7"}));
+    controller.join();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "eeprom 7 34\n");
+}

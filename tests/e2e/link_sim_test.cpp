@@ -227,7 +227,7 @@ TEST_F(LinkTest, NonMatchingReadBackIsLoggedAsAVerifyTimeOut)
     EXPECT_EQ(log.Count("Received: 0xb5 0x02 0x0a 0x00 0x54 0x00 0xeb"), 1u);
 }
 
-TEST_F(LinkTest, PacketCutByTheGateIsCompletedByTheNextReply)
+TEST_F(LinkTest, PartOfAnAbandonedReplyIsDiscardedBeforeTheNextRequest)
 {
     SetFaults([](sim::SimFaults& f) { f.silent = true; });
     link.SetRetries(1);
@@ -240,19 +240,41 @@ TEST_F(LinkTest, PacketCutByTheGateIsCompletedByTheNextReply)
     AwaitRequests(1);
     sim.SendRaw({0xB5, 0x02}); // the reply begins, then the transaction gives up
     EXPECT_THROW(first.get(), CZelException);
-    sim.SendRaw({0x7D, 0x00, 0x5D, 0x00, 0x6F}); // its rest arrives with the gate closed
-    Settle();
 
     SetFaults([](sim::SimFaults& f) { f.silent = false; });
     log.Clear();
-    uint8_t byte;
-    // B5 02 | B5 02 7D 00 5D: the old start completes into a bad packet.
-    EXPECT_THROW(link.GetEeprom(125, byte), CZelException);
-    EXPECT_EQ(log.Lines(2), (Lines{"Invalid checksum received: 0x5d", "Write 1 timed out 1",
-                                   "READEEPROM FAILED"}));
-    // The assembler is back at the start of a packet.
+    uint8_t byte = 0;
+    // The old start is gone; the new reply alone answers.
     EXPECT_TRUE(link.GetEeprom(125, byte));
     EXPECT_EQ(byte, 0x5D);
+    EXPECT_EQ(log.Lines(2), Lines{});
+}
+
+TEST_F(LinkTest, AReplyThatComesTwiceNeverAnswersTheNextRequest)
+{
+    SetFaults([](sim::SimFaults& f) { f.silent = true; });
+    link.SetRetries(1);
+    link.SetRetryDelay(2000);
+    auto first = std::async(std::launch::async, [&] {
+        uint8_t byte = 0;
+        link.GetEeprom(125, byte);
+        return byte;
+    });
+    AwaitRequests(1);
+    // The controller answers twice, in one burst.
+    std::vector<uint8_t> twice = SealedReply(OP_READEEPROM, 125, 0, 0x11, 0);
+    const std::vector<uint8_t> again = twice;
+    twice.insert(twice.end(), again.begin(), again.end());
+    sim.SendRaw(twice);
+    EXPECT_EQ(first.get(), 0x11);
+
+    // The cell changes; the next read must see the new value, not the
+    // second copy of the old reply.
+    sim.SetEeprom(125, 0x22);
+    SetFaults([](sim::SimFaults& f) { f.silent = false; });
+    uint8_t byte = 0;
+    EXPECT_TRUE(link.GetEeprom(125, byte));
+    EXPECT_EQ(byte, 0x22);
 }
 
 TEST_F(LinkTest, PacketWithAWriteOpIsRejectedByTheReceiver)
