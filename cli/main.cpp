@@ -5,6 +5,7 @@
 #include "platform/processsignals.h"
 #include "run.h"
 
+#include <cerrno>
 #include <iostream>
 
 namespace {
@@ -15,8 +16,11 @@ platform::CancelSource* g_cancel = nullptr;
 
 extern "C" void OnStopSignal(int)
 {
+    // The handler may interrupt code that is about to read errno.
+    const int savedErrno = errno;
     if (g_cancel != nullptr)
         g_cancel->Cancel();
+    errno = savedErrno;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <ostream>
 #include <sys/file.h>
@@ -51,6 +52,7 @@ TEST(CliFailure, DeviceHeldByAnotherProgramIsALocalFailure)
     close(holder);
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.err.find(sim.Pty()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("in use by another program"), std::string::npos) << r.err;
     EXPECT_EQ(sim.Requests(), std::vector<Bytes>{});
 }
 
@@ -182,6 +184,37 @@ TEST(CliInterrupt, SigintEndsAThrottleReadAndFreesThePort)
     const CliResult next = RunCli(At(sim.Pty(), {"get-eeprom", "0"}));
     EXPECT_EQ(next.exitCode, 0) << next.err;
     EXPECT_EQ(sim.Requests().size(), sent + 1);
+}
+
+// Each stop signal ends the wait for a reply at once, not after the retries
+// (three attempts of three 5 s waits here), and the port is let go cleanly.
+TEST(CliInterrupt, EveryStopSignalEndsAWaitForAReplyAtOnce)
+{
+    SimServer sim({"--silent"});
+    ASSERT_TRUE(sim.Ok());
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const std::size_t before = sim.Requests().size();
+        testsupport::ChildProcess cli(DYNASKOP_CLI_BINARY,
+                                      At(sim.Pty(), {"--retry-delay", "5000", "get-eeprom", "7"}));
+        ASSERT_TRUE(cli.Started());
+        ASSERT_GE(sim.WaitForRequests(before + 1, 30000).size(), before + 1);
+        const unsigned long long signalled = testsupport::NowMicros();
+        cli.Signal(signal);
+
+        const std::optional<int> status = cli.Wait(60000);
+        const double seconds = (testsupport::NowMicros() - signalled) / 1e6;
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, 130);
+        EXPECT_EQ(cli.Stdout(), "");
+        EXPECT_EQ(cli.Stderr(), "dynaskop-cli: interrupted\n");
+        // The retries alone would have taken 45 s.
+        EXPECT_LT(seconds, 5.0);
+        EXPECT_EQ(sim.Requests().size(), before + 1);
+    }
+    const CliResult next = RunCli(At(sim.Pty(), {"--retry-delay", "10", "get-eeprom", "7"}));
+    EXPECT_EQ(next.exitCode, 1) << next.err;
+    EXPECT_EQ(next.err, "Motor controller is not responding\n");
 }
 
 } // namespace
