@@ -10,7 +10,19 @@ struct LineSettings {
     uint8_t parity = 0;      // 0 none, 1 odd, 2 even, 3 mark, 4 space
     uint8_t stopBits = 0;    // 0 one, 1 one and a half (no line here takes it), 2 two
     bool outXonXoff = false; // XON/XOFF flow control of output only
-    uint8_t rtsControl = 0;  // 0 disabled, 1 enabled, 2 handshake, 3 toggle
+    // What the tool does with RTS on this system:
+    //   0 disabled:  RTS held low while the port is open.
+    //   1 enabled:   RTS held high while the port is open.
+    //   2 handshake: RTS held high, meaning "ready to receive"; the tool reads
+    //                every byte as it comes and a reply is 7 bytes, so it is
+    //                never dropped. Output is never held for CTS: CRTSCTS
+    //                would also gate sending on CTS, and a controller that
+    //                leaves CTS unconnected would stall every request.
+    //   3 toggle:    RTS raised while sending, by the driver's RS-485 mode;
+    //                refused where the driver has none (a pty, most USB
+    //                adapters).
+    // No mode holds output for CTS; only outXonXoff pauses it.
+    uint8_t rtsControl = 0;
 
     bool operator==(const LineSettings&) const = default;
 };

@@ -120,8 +120,6 @@ TermiosFlags Encode(const LineSettings& s, TermiosFlags base)
     }
     if (s.stopBits == 2)
         f.cflag |= CSTOPB;
-    if (s.rtsControl == 2)
-        f.cflag |= CRTSCTS;
     f.iflag &= ~(IXON | IXOFF | IXANY);
     if (s.outXonXoff)
         f.iflag |= IXON;
@@ -146,11 +144,11 @@ LineSettings Decode(TermiosFlags f)
         out.parity = (f.cflag & PARODD) ? 1 : 2;
     out.stopBits = (f.cflag & CSTOPB) ? 2 : 0;
     out.outXonXoff = (f.iflag & IXON) != 0;
-    out.rtsControl = (f.cflag & CRTSCTS) ? 2 : 0;
+    out.rtsControl = 0;
     return out;
 }
 
-bool Read(int fd, LineSettings& out)
+bool Read(int fd, uint8_t rtsApplied, LineSettings& out)
 {
     termios2 t;
     if (!GetTermios(fd, t))
@@ -158,10 +156,15 @@ bool Read(int fd, LineSettings& out)
     out = Decode({t.c_cflag, t.c_iflag, t.c_ospeed});
     serial_rs485 rs;
     int lines = 0;
+    const bool held = rtsApplied == 1 || rtsApplied == 2;
     if (GetRs485(fd, rs) && (rs.flags & SER_RS485_ENABLED))
         out.rtsControl = 3;
-    else if (out.rtsControl != 2 && ioctl(fd, TIOCMGET, &lines) == 0 && (lines & TIOCM_RTS))
-        out.rtsControl = 1;
+    else if (ioctl(fd, TIOCMGET, &lines) != 0)
+        out.rtsControl = held ? rtsApplied : 0; // no modem lines to look at
+    else if (lines & TIOCM_RTS)
+        out.rtsControl = held ? rtsApplied : 1;
+    else
+        out.rtsControl = 0;
     return true;
 }
 
@@ -193,8 +196,8 @@ bool Apply(int fd, const LineSettings& s)
     bool ok = SetTermios(fd, t) && TookSettings(fd, f);
     if (ok && s.rtsControl != 3)
         ok = SetRs485(fd, false);
-    if (ok && s.rtsControl <= 1)
-        ok = SetModemLine(fd, TIOCM_RTS, s.rtsControl == 1);
+    if (ok && s.rtsControl <= 2)
+        ok = SetModemLine(fd, TIOCM_RTS, s.rtsControl != 0);
     if (!ok) {
         SetTermios(fd, before);
         if (s.rtsControl == 3)

@@ -23,10 +23,15 @@ struct TermiosFlags {
     uint32_t speed;
 };
 TermiosFlags Encode(const LineSettings& settings, TermiosFlags base);
-// RTS control decodes as 2 (handshake) or 0; the modem lines tell the rest.
+// The termios flags carry no RTS mode (CRTSCTS is never set): RTS control
+// decodes as 0, and Read tells it from the modem lines.
 LineSettings Decode(TermiosFlags flags);
 
-bool Read(int fd, LineSettings& out);
+// The line's settings. The driver cannot tell RTS held high as a handshake
+// from RTS simply held high, nor show either on a line without modem lines,
+// so rtsApplied (the mode last applied, 0 after ConfigureRaw) answers where
+// the line agrees with it or cannot say.
+bool Read(int fd, uint8_t rtsApplied, LineSettings& out);
 
 // Applies the settings, or returns false and leaves the line as it was when
 // it cannot take them: byte size outside 5-8, parity above 4, one and a half

@@ -137,6 +137,7 @@ PortOpenError CSerialPort::OpenDevice(std::string* detail)
     serialline::Flush(fd);
     m_baudRate.store(9600);
     m_bitsPerByte.store(10);
+    m_rtsApplied.store(0);
     {
         std::lock_guard<std::mutex> rx(m_rxLock);
         m_rxLength = m_rxNext = 0;
@@ -277,7 +278,7 @@ int CSerialPort::Write(const uint8_t* bytes, int count)
 bool CSerialPort::GetLineSettings(LineSettings& out) const
 {
     const int fd = m_fd.load();
-    return fd >= 0 && serialline::Read(fd, out);
+    return fd >= 0 && serialline::Read(fd, m_rtsApplied.load(), out);
 }
 
 bool CSerialPort::SetLineSettings(const LineSettings& settings)
@@ -286,6 +287,7 @@ bool CSerialPort::SetLineSettings(const LineSettings& settings)
     if (fd < 0 || !serialline::Apply(fd, settings))
         return false;
     m_baudRate.store(settings.baudRate);
+    m_rtsApplied.store(settings.rtsControl);
     // start bit, data bits, parity bit, stop bits
     m_bitsPerByte.store(1u + settings.byteSize + (settings.parity != 0 ? 1u : 0u) +
                         (settings.stopBits == 2 ? 2u : 1u));

@@ -103,6 +103,8 @@ private:
     std::atomic<int> m_readTimeoutMs{kDefaultReadTimeoutMs};
     std::atomic<uint32_t> m_baudRate{9600};
     std::atomic<uint32_t> m_bitsPerByte{10};
+    // The RTS mode last applied; the line alone cannot tell all of them.
+    std::atomic<uint8_t> m_rtsApplied{0};
 
     std::mutex m_writeLock; //!< guards the descriptor against Close while Write uses it
 

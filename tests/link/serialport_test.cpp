@@ -316,11 +316,12 @@ TEST_F(SerialPortTest, LineSettingsRoundTrip)
 
 TEST(SerialLine, EveryFrameShapeMapsToTermiosAndBack)
 {
-    const serialline::TermiosFlags base{0, 0, 9600};
+    // A line left with CTS flow control by another program loses it.
+    const serialline::TermiosFlags base{CRTSCTS, IXANY | IXOFF, 9600};
     for (uint8_t size = 5; size <= 8; ++size)
         for (uint8_t parity = 0; parity <= 4; ++parity)
             for (uint8_t stop : {0, 2})
-                for (uint8_t rts : {0, 2}) {
+                for (uint8_t rts = 0; rts <= 3; ++rts) {
                     LineSettings want;
                     want.baudRate = 28800;
                     want.byteSize = size;
@@ -328,8 +329,44 @@ TEST(SerialLine, EveryFrameShapeMapsToTermiosAndBack)
                     want.stopBits = stop;
                     want.rtsControl = rts;
                     want.outXonXoff = (size + parity) % 2 == 0;
-                    EXPECT_EQ(serialline::Decode(serialline::Encode(want, base)), want);
+                    const serialline::TermiosFlags flags = serialline::Encode(want, base);
+                    EXPECT_EQ(flags.cflag & CRTSCTS, 0u) << "RTS mode " << int(rts);
+                    EXPECT_EQ(flags.iflag & (IXANY | IXOFF), 0u);
+                    // The RTS mode is not in the flags; the modem lines hold it.
+                    want.rtsControl = 0;
+                    EXPECT_EQ(serialline::Decode(flags), want);
                 }
+}
+
+TEST_F(SerialPortTest, EveryRtsModeReadsBackAndNoneHoldsOutputForCts)
+{
+    CSerialPort port(pty.SlavePath());
+    ASSERT_TRUE(port.Open());
+    for (uint8_t rts : {2, 0, 1, 2}) {
+        SCOPED_TRACE(int(rts));
+        LineSettings want;
+        want.baudRate = 19200;
+        want.rtsControl = rts;
+        ASSERT_TRUE(port.SetLineSettings(want));
+        LineSettings now;
+        ASSERT_TRUE(port.GetLineSettings(now));
+        EXPECT_EQ(now, want);
+
+        termios t{};
+        ASSERT_EQ(tcgetattr(pty.SlaveHold(), &t), 0);
+        EXPECT_EQ(t.c_cflag & CRTSCTS, 0u);
+        EXPECT_EQ(t.c_iflag & IXON, 0u);
+
+        const uint8_t request[] = {0x5B, 0x02, 0x07, 0, 0, 0, 0x9C};
+        EXPECT_EQ(port.Write(request, sizeof request), 7);
+        EXPECT_EQ(ReceivedAtFarEnd(7), std::vector<uint8_t>(request, request + 7));
+    }
+    // A new opening starts from RTS low again.
+    port.Close();
+    ASSERT_TRUE(port.Open());
+    LineSettings now;
+    ASSERT_TRUE(port.GetLineSettings(now));
+    EXPECT_EQ(now.rtsControl, 0);
 }
 
 TEST_F(SerialPortTest, SettingsTheLineCannotTakeAreRefusedAndChangeNothing)

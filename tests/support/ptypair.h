@@ -39,6 +39,9 @@ public:
     bool Ok() const { return m_master >= 0 && m_slaveHold >= 0; }
     int Master() const { return m_master; }
     const std::string& SlavePath() const { return m_slavePath; }
+    // The test's own descriptor of the slave: the tty's settings as the
+    // driver holds them can be read through it whoever else has it open.
+    int SlaveHold() const { return m_slaveHold; }
 
     // The far end goes away: the port sees a hang-up once the slave hold
     // is dropped too.
