@@ -150,6 +150,18 @@ void CMainFrame::PlaceWindow(const StoredSettings& stored)
     const QPoint position = VisibleFramePosition(frame, m_bandHeight, screens);
     move(position);
     m_pageArea = QRect(position + QPoint(0, m_bandHeight), m_sheet->sizeHint());
+    m_placedFrame = position;
+    m_awaitingDecoration = true;
+}
+
+void CMainFrame::CorrectFramePlacement()
+{
+    if (!m_awaitingDecoration || frameGeometry().topLeft() == geometry().topLeft())
+        return;
+    // Once only: a window manager that insists on its own place keeps it.
+    m_awaitingDecoration = false;
+    if (pos() != m_placedFrame)
+        move(m_placedFrame);
 }
 
 void CMainFrame::TrackPageArea()
@@ -159,9 +171,21 @@ void CMainFrame::TrackPageArea()
     m_pageArea.moveTopLeft(pos() + QPoint(0, m_bandHeight));
 }
 
+bool CMainFrame::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    // The frame's decoration changes no position Qt reports as a move; the
+    // events that follow the mapping (exposure, activation, painting) come
+    // after it.
+    if (m_awaitingDecoration)
+        CorrectFramePlacement();
+    return handled;
+}
+
 void CMainFrame::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
+    CorrectFramePlacement();
     TrackPageArea();
 }
 

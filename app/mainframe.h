@@ -85,6 +85,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     bool OnCreate();
@@ -93,6 +94,7 @@ private:
     int ComputeBandHeight() const;
     void PlaceWindow(const StoredSettings& stored);
     void TrackPageArea();
+    void CorrectFramePlacement();
     void SaveSettings();
     void CloseWhenUnwound();
 
@@ -108,5 +110,11 @@ private:
     StoredSettings m_stored;
     QRect m_pageArea;
     int m_bandHeight = 0;
+    // Where PlaceWindow put the frame's outer corner. A window manager
+    // decorates the window only once it is shown, and until then Qt cannot
+    // tell the frame from the client area; the first move after that puts
+    // the frame, caption included, where it was meant to go.
+    QPoint m_placedFrame;
+    bool m_awaitingDecoration = false;
     bool m_closed = false;
 };

@@ -224,6 +224,12 @@ TEST_F(MainFrameTest, PlacementComesBackAfterAMove)
 
     Load();
     EXPECT_EQ(frame->pos(), QPoint(90, 20));
+    // Shown, an undecorated window stays exactly there; one that a window
+    // manager decorates has its frame moved back to that corner once.
+    frame->show();
+    ASSERT_TRUE(WaitUntil([&] { return sim.ReplyCount() >= 2 * apptest::kFirstRefreshReads; }));
+    EXPECT_EQ(frame->pos(), QPoint(90, 20));
+    EXPECT_EQ(frame->PageAreaTopLeft(), QPoint(90, 20 + band));
 }
 
 struct FarCase {
