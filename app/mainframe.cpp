@@ -173,6 +173,9 @@ void CMainFrame::TrackPageArea()
 
 bool CMainFrame::event(QEvent* event)
 {
+    // A deferred delete ends with this window gone.
+    if (event->type() == QEvent::DeferredDelete)
+        return QMainWindow::event(event);
     const bool handled = QMainWindow::event(event);
     // The frame's decoration changes no position Qt reports as a move; the
     // events that follow the mapping (exposure, activation, painting) come

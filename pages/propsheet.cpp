@@ -4,6 +4,7 @@
 #include "pages/page.h"
 
 #include <QShowEvent>
+#include <QTimer>
 
 namespace {
 
@@ -11,6 +12,9 @@ namespace {
 // unit); an empty page keeps that size so the sheet does not change size
 // when the page gets its controls.
 constexpr QSize kPageSize(480, 332);
+
+// How long the first activation waits for a first paint.
+constexpr int kUnpaintedActivationMs = 1000;
 
 CPage* EmptyPage(CLink& link, const QString& caption, QWidget* parent)
 {
@@ -63,19 +67,31 @@ void CPropSheet::showEvent(QShowEvent* event)
     if (m_shown || event->spontaneous())
         return;
     m_shown = true;
+    m_firstActivationPending = true;
+    // A window that is never exposed (started minimised, on another
+    // desktop) gets no paint; its first page reads all the same.
+    QTimer::singleShot(kUnpaintedActivationMs, this, &CPropSheet::ActivateFirstPages);
+}
+
+void CPropSheet::paintEvent(QPaintEvent* event)
+{
+    QTabWidget::paintEvent(event);
+    // From the event loop, once this paint has reached the screen.
+    if (m_firstActivationPending)
+        QMetaObject::invokeMethod(this, &CPropSheet::ActivateFirstPages, Qt::QueuedConnection);
+}
+
+void CPropSheet::ActivateFirstPages()
+{
+    if (!m_firstActivationPending)
+        return;
+    m_firstActivationPending = false;
     // The first page is activated when the sheet comes up, whichever page
     // the stored view then selects, so the Control Panel has read the
-    // controller by the time the window is in use. From the event loop
-    // rather than from inside the show, so that the window is up before the
-    // page blocks on the controller.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            ActivatePage(kControlPage);
-            if (currentIndex() != kControlPage)
-                ActivatePage(currentIndex());
-        },
-        Qt::QueuedConnection);
+    // controller by the time the window is in use.
+    ActivatePage(kControlPage);
+    if (currentIndex() != kControlPage)
+        ActivatePage(currentIndex());
 }
 
 void CPropSheet::OnCurrentChanged(int index)

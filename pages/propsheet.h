@@ -7,6 +7,7 @@
 class CControl;
 class CLink;
 class CPage;
+class QPaintEvent;
 class QShowEvent;
 
 // The working area of the main window: the tool's three pages as tabs, in
@@ -16,7 +17,9 @@ class QShowEvent;
 // A page reacts to becoming the active tab: the sheet tells a page every
 // time it becomes current, and the Control Panel also when the sheet is
 // first shown (its first activation reads the controller, so the link must
-// be ready before the sheet is shown).
+// be ready before the sheet is shown). That first activation waits until the
+// sheet has been painted once, so that the window is not a black rectangle
+// while the page waits on a slow or silent controller.
 //
 // "Throttle Response" and "Monitor" are empty pages with their captions in
 // this build.
@@ -50,13 +53,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void OnCurrentChanged(int index);
     void ActivatePage(int index);
+    void ActivateFirstPages();
 
     CControl* m_control;
     std::array<CPage*, kPageCount> m_pages{}; // in tab order, m_control first
     bool m_shown = false;
+    bool m_firstActivationPending = false;
     bool m_closed = false;
 };

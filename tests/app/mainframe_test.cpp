@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -230,6 +231,46 @@ TEST_F(MainFrameTest, PlacementComesBackAfterAMove)
     ASSERT_TRUE(WaitUntil([&] { return sim.ReplyCount() >= 2 * apptest::kFirstRefreshReads; }));
     EXPECT_EQ(frame->pos(), QPoint(90, 20));
     EXPECT_EQ(frame->PageAreaTopLeft(), QPoint(90, 20 + band));
+}
+
+// Counts the paint events of one window's widgets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+    int Count() const { return m_count.load(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == m_window)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    std::atomic<int> m_count{0};
+};
+
+TEST_F(MainFrameTest, WindowIsPaintedBeforeTheFirstRead)
+{
+    StoreSimPort();
+    Load();
+    PaintCounter paints(frame.data());
+    std::atomic<int> paintsAtFirstRequest{-1};
+    sim.SetTraceListener([&](const sim::TraceEntry& entry) {
+        int none = -1;
+        if (entry.kind == sim::TraceEntry::Kind::Request)
+            paintsAtFirstRequest.compare_exchange_strong(none, paints.Count());
+    });
+    frame->show();
+    ASSERT_TRUE(WaitUntil([&] { return sim.ReplyCount() >= apptest::kFirstRefreshReads; }));
+    sim.SetTraceListener(nullptr);
+    EXPECT_GT(paintsAtFirstRequest.load(), 0);
 }
 
 struct FarCase {
