@@ -3,6 +3,7 @@
 #include "app/aboutdlg.h"
 #include "app/appicon.h"
 #include "app/commandids.h"
+#include "app/mnemonicrouter.h"
 #include "app/windowplacement.h"
 #include "model/errorlogexport.h"
 #include "pages/messagebox.h"
@@ -98,6 +99,7 @@ bool CMainFrame::OnCreate()
     m_sheet = new CPropSheet(m_link, this);
     setCentralWidget(m_sheet);
     m_sheet->SetActivePage(m_stored.view);
+    new CMnemonicRouter(this, menuBar(), [this] { return m_sheet->currentWidget(); });
 
     m_bandHeight = ComputeBandHeight();
     PlaceWindow(m_stored);
