@@ -4,6 +4,7 @@
 #include "app/appicon.h"
 #include "app/commandids.h"
 #include "app/mnemonicrouter.h"
+#include "app/savefiledialog.h"
 #include "app/windowplacement.h"
 #include "model/errorlogexport.h"
 #include "pages/messagebox.h"
@@ -16,7 +17,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMoveEvent>
@@ -233,12 +233,11 @@ void CMainFrame::OnReset()
 
 void CMainFrame::OnWriteErrorLog()
 {
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    CSaveFileDialog dialog(this);
+    const std::optional<QString> chosen = dialog.ChooseFile();
+    if (!chosen)
         return;
-    const std::string path = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+    const std::string path = QFile::encodeName(*chosen).toStdString();
 
     std::string reason;
     bool answered = true;

@@ -8,7 +8,9 @@ enum class ExportOutcome {
     Written,      // the 32 ring values are in the file
     LeftEmpty,    // the position cell names no ring cell: the file is now empty
     CannotCreate, // the file could not be created or opened; the controller was not read
-    CannotWrite,  // the ring was read but the file could not be replaced; it is as it was
+    CannotWrite,  // the ring was read but the file could not be replaced: it is as it
+                  // was, or, where it had to be written in place, perhaps short (the
+                  // reason then says so)
 };
 
 // Saves the controller's error history to a file, as one line of 32
@@ -21,5 +23,7 @@ enum class ExportOutcome {
 // the controller stops answering, the link's CZelException comes through
 // to the caller (as from every other controller operation), and the file
 // keeps the content it had; a file that did not exist before is left
-// empty. The reason for a file failure goes to reason, where given.
+// empty. The reason for a file failure goes to reason, where given; it
+// names the file as the caller gave it. See ReplacingFile for a folder that
+// takes no new file.
 ExportOutcome ExportErrorLog(CLink& link, const std::string& path, std::string* reason = nullptr);

@@ -42,6 +42,7 @@ ReplacingFile::~ReplacingFile()
 bool ReplacingFile::Open(const std::string& path, std::string* reason)
 {
     Discard();
+    m_path = path;
     // O_NONBLOCK keeps a FIFO without a reader from hanging the caller.
     const int target =
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -51,8 +52,8 @@ bool ReplacingFile::Open(const std::string& path, std::string* reason)
     }
     struct stat status {};
     const int statError = ::fstat(target, &status) == 0 ? 0 : errno;
-    ::close(target);
     if (statError != 0 || !S_ISREG(status.st_mode)) {
+        ::close(target);
         SetReason(reason, path, statError != 0 ? statError : EINVAL);
         return false;
     }
@@ -65,9 +66,10 @@ bool ReplacingFile::Open(const std::string& path, std::string* reason)
     // temporary file goes into the target's own directory.
     const platform::TemporaryFile temporary = platform::CreateTemporaryBeside(m_target);
     if (temporary.fd < 0) {
-        SetReason(reason, temporary.path, errno);
-        return false;
+        m_fd = target; // written in place at the commit
+        return true;
     }
+    ::close(target);
     m_fd = temporary.fd;
     m_temporary = temporary.path;
     // The replacement keeps the permissions the file had (or was created
@@ -79,9 +81,11 @@ bool ReplacingFile::Open(const std::string& path, std::string* reason)
 bool ReplacingFile::Commit(std::string_view content, std::string* reason)
 {
     if (m_fd < 0) {
-        SetReason(reason, m_target, EBADF);
+        SetReason(reason, m_path, EBADF);
         return false;
     }
+    if (m_temporary.empty())
+        return CommitInPlace(content, reason);
     bool ok = WriteAll(m_fd, content);
     int error = errno;
     if (::close(m_fd) != 0 && ok) {
@@ -94,12 +98,34 @@ bool ReplacingFile::Commit(std::string_view content, std::string* reason)
         error = errno;
     }
     if (!ok) {
-        SetReason(reason, m_target, error);
+        SetReason(reason, m_path, error);
         Discard();
         return false;
     }
     m_temporary.clear();
     return true;
+}
+
+bool ReplacingFile::CommitInPlace(std::string_view content, std::string* reason)
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::ftruncate(fd, 0) != 0) {
+        SetReason(reason, m_path, errno);
+        ::close(fd);
+        return false;
+    }
+    bool ok = WriteAll(fd, content);
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok && reason != nullptr) {
+        SetReason(reason, m_path, error);
+        *reason += " (the file may now be incomplete)";
+    }
+    return ok;
 }
 
 void ReplacingFile::Discard()

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -53,6 +54,15 @@ TemporaryFile CreateTemporaryBeside(const std::string& target)
     file.path = DirectoryPart(target) + "." + NamePart(target) + ".XXXXXX";
     file.fd = ::mkostemp(file.path.data(), O_CLOEXEC);
     return file;
+}
+
+bool IsReadOnlyFile(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode))
+        return false;
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+           (::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS));
 }
 
 bool SyncToDisk(int fd)

@@ -27,6 +27,11 @@ struct TemporaryFile {
 };
 TemporaryFile CreateTemporaryBeside(const std::string& target);
 
+// An existing file marked read-only: no one has the right to write it, or
+// this user has not (root writes a file whatever its rights, but a file
+// nobody may write is still read-only to the user who chose it).
+bool IsReadOnlyFile(const std::string& path);
+
 // Everything written to the descriptor is on the disk; false with errno set.
 bool SyncToDisk(int fd);
 

@@ -1,7 +1,9 @@
 // "Write Error Log...": the save-file dialog, the export of the controller's
 // error ring, and what the user is told when it fails.
 #include "app/commandids.h"
+#include "app/savefiledialog.h"
 #include "tests/app/framefixture.h"
+#include "tests/support/lockedfolder.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -18,24 +20,29 @@ using apptest::WaitUntil;
 
 namespace {
 
+// Chooses the path in an open save-file dialog as a user does.
+void Choose(QFileDialog* dialog, const std::string& path)
+{
+    // Chosen (which also drops a file selected in the list before), and
+    // typed into the file name field, which selectFile leaves alone while
+    // it has the focus (that depends on when the window system activates
+    // the dialog).
+    dialog->selectFile(QString::fromStdString(path));
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(QString::fromStdString(path));
+    // As the dialog's Save button does; QFileDialog keeps accept() protected.
+    static_cast<QDialog*>(dialog)->accept();
+}
+
 // Answers the save-file dialog with the path, or cancels it.
 void AnswerSaveDialog(const std::string& path, bool& seen)
 {
     apptest::OnNextModal<QFileDialog>([path, &seen](QFileDialog* dialog) {
         seen = true;
-        if (path.empty()) {
+        if (path.empty())
             dialog->reject();
-            return;
-        }
-        // Typed into the file name field, as a user does. (selectFile leaves
-        // the field alone while it has the focus, which depends on when the
-        // window system activates the dialog.)
-        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            name->setText(QString::fromStdString(path));
         else
-            dialog->selectFile(QString::fromStdString(path));
-        // As the dialog's Save button does; QFileDialog keeps accept() protected.
-        static_cast<QDialog*>(dialog)->accept();
+            Choose(dialog, path);
     });
 }
 
@@ -156,6 +163,52 @@ TEST_F(ErrorLogTest, FileThatCannotBeCreatedIsReportedBeforeAnyRead)
     EXPECT_EQ(box.caption, QStringLiteral("Korvane Motor Control Monitor"));
     EXPECT_TRUE(box.text.contains(QStringLiteral("errors.txt"))) << box.text.toStdString();
     EXPECT_EQ(sim.RequestCount(), 0u);
+}
+
+TEST_F(ErrorLogTest, AReadOnlyFileIsRefusedInTheDialogAndAnotherCanBeChosen)
+{
+    FillRing(sim, 100);
+    const std::string readOnly = m_dir.File("locked.txt");
+    const std::string other = m_dir.File("errors.txt");
+    ScratchDir::Write(readOnly, "kept");
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
+    bool stillOpen = false;
+    SeenBox box;
+    apptest::OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
+        apptest::AnswerNextBox(box);
+        Choose(dialog, readOnly); // returns once the box is answered
+        stillOpen = dialog->isVisible();
+        Choose(dialog, other);
+    });
+    ASSERT_TRUE(frame->SendCommand(command::kWriteErrorLog));
+    EXPECT_TRUE(box.seen);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(box.text, CSaveFileDialog::ReadOnlyText(QString::fromStdString(readOnly)));
+    EXPECT_EQ(ScratchDir::Read(readOnly), "kept");
+    EXPECT_EQ(ScratchDir::Read(other), ExpectedLine(100));
+}
+
+TEST_F(ErrorLogTest, AFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
+{
+    FillRing(sim, 97);
+    const std::string folder = m_dir.File("shared");
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/errors.txt";
+    ScratchDir::Write(path, "old content");
+    LockedFolder locked(folder);
+    if (!locked.Ok())
+        GTEST_SKIP() << "no way to lock a folder here";
+    bool dialogSeen = false;
+    AnswerSaveDialog(path, dialogSeen);
+    SeenBox question;
+    apptest::AnswerNextBox(question, QMessageBox::Yes);
+    ASSERT_TRUE(frame->SendCommand(command::kWriteErrorLog));
+    EXPECT_TRUE(question.seen);
+    EXPECT_EQ(ScratchDir::Read(path), ExpectedLine(97));
+    locked.Unlock();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 } // namespace

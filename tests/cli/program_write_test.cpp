@@ -2,6 +2,7 @@
 // commands that write, which cells they write, and what they refuse.
 #include "clirun.h"
 #include "simserver.h"
+#include "tests/support/lockedfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +293,29 @@ TEST(CliExportErrors, PositionOutsideTheRingLeavesTheFileEmpty)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "export empty " + path + "\n");
     EXPECT_EQ(ReadFile(path), "");
+}
+
+TEST(CliExportErrors, AFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
+{
+    SimServer sim({"--eeprom", "125=93"});
+    ASSERT_TRUE(sim.Ok());
+    ScratchDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string path = dir.File("errors.txt");
+    {
+        std::ofstream old(path);
+        old << "old content";
+    }
+    LockedFolder locked(dir.Path());
+    if (!locked.Ok())
+        GTEST_SKIP() << "no way to lock a folder here";
+    const CliResult r = RunCli(At(sim.Pty(), {"export-errors", path}));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "export written " + path + "\n");
+    EXPECT_EQ(ReadFile(path).substr(0, 6), "02,00,");
+    EXPECT_EQ(ReadFile(path).size(), 95u);
+    locked.Unlock();
+    EXPECT_EQ(dir.Entries().size(), 1u);
 }
 
 TEST(CliReset, SendsTheResetRequest)

@@ -1,12 +1,15 @@
 // Replacing a file's content in one step, on the real disk.
 #include "model/replacingfile.h"
+#include "tests/support/lockedfolder.h"
 #include "tests/support/scratchdir.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -19,6 +22,31 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.Ok()); }
 
     ScratchDir dir;
+};
+
+// Writes beyond a few bytes fail for the process, as on a full disk, for as
+// long as the object lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = SIG_DFL;
 };
 
 } // namespace
@@ -122,4 +150,66 @@ TEST_F(ReplacingFileTest, ASymbolicLinkIsFollowedToTheFileItNames)
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ScratchDir::Read(target), "new");
     EXPECT_EQ(dir.Entries(), (Names{"chosen.txt", "real.txt"}));
+}
+
+TEST_F(ReplacingFileTest, InAFolderThatTakesNoNewFileTheFileIsWrittenInPlace)
+{
+    const std::string path = dir.File("errors.txt");
+    ScratchDir::Write(path, "old");
+    LockedFolder locked(dir.Path());
+    if (!locked.Ok())
+        GTEST_SKIP() << "no way to lock a folder here";
+    std::string reason;
+    {
+        ReplacingFile file;
+        ASSERT_TRUE(file.Open(path, &reason)) << reason;
+    }
+    EXPECT_EQ(ScratchDir::Read(path), "old"); // no commit, nothing changed
+
+    ReplacingFile file;
+    ASSERT_TRUE(file.Open(path, &reason)) << reason;
+    EXPECT_EQ(ScratchDir::Read(path), "old");
+    ASSERT_TRUE(file.Commit("7C,7B", &reason)) << reason;
+    EXPECT_EQ(ScratchDir::Read(path), "7C,7B");
+
+    // A file the folder does not have yet cannot be made there at all.
+    EXPECT_FALSE(file.Open(dir.File("new.txt"), &reason));
+    EXPECT_EQ(reason.rfind(dir.File("new.txt") + ": ", 0), 0u) << reason;
+    locked.Unlock();
+    EXPECT_EQ(dir.Entries(), Names{"errors.txt"});
+}
+
+TEST_F(ReplacingFileTest, AFailedWriteNamesTheChosenFileAndSaysWhatBecameOfIt)
+{
+    const std::string real = dir.File("real.txt");
+    const std::string chosen = dir.File("chosen.txt");
+    ScratchDir::Write(real, "old content");
+    fs::create_symlink(real, chosen);
+    const std::string tooLong(4096, 'x');
+
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "replaced");
+        LockedFolder locked(dir.Path());
+        if (inPlace && !locked.Ok())
+            GTEST_SKIP() << "no way to lock a folder here";
+        if (!inPlace)
+            locked.Unlock();
+        ReplacingFile file;
+        std::string reason;
+        ASSERT_TRUE(file.Open(chosen, &reason)) << reason;
+        {
+            const FileSizeLimit full(16);
+            EXPECT_FALSE(file.Commit(tooLong, &reason));
+        }
+        // The file as the user chose it, never the one behind the link or
+        // a temporary one.
+        EXPECT_EQ(reason.rfind(chosen + ": ", 0), 0u) << reason;
+        EXPECT_EQ(reason.find("incomplete") != std::string::npos, inPlace) << reason;
+        if (!inPlace) {
+            EXPECT_EQ(ScratchDir::Read(real), "old content");
+        }
+        locked.Unlock();
+        EXPECT_EQ(dir.Entries(), (Names{"chosen.txt", "real.txt"}));
+        ScratchDir::Write(real, "old content");
+    }
 }
