@@ -9,8 +9,9 @@
 // into the one shared file, so every line names its port and no two links
 // ever rotate or reopen each other's file.
 //
-// Its level follows the target's. Thread safety as the target's: Log from
-// any thread.
+// It takes the target's level when it is made (set the level first); the
+// target filters every line again by its own. Thread safety as the
+// target's: Log from any thread.
 class CPrefixedLog : public CLog {
 public:
     CPrefixedLog(CLog& target, std::string prefix);

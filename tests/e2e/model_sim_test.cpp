@@ -4,6 +4,7 @@
 #include "link/link.h"
 #include "link/packet.h"
 #include "model/builtincurves.h"
+#include "model/controlpanelsnapshot.h"
 #include "model/curvelist.h"
 #include "model/eepromcells.h"
 #include "model/errorlogexport.h"
@@ -360,6 +361,37 @@ TEST_F(ModelSimTest, TheFactoryControllersParametersShowAsOnItsControlPanel)
         labels.push_back(p.LabelText(p.Clamp(p.Position(stored, row), row), row));
     }
     EXPECT_EQ(labels, (std::vector<std::string>{"80", "17.0", "50.0", "3", "7", "60"}));
+}
+
+TEST_F(ModelSimTest, TheControlPanelIsReadInItsOrderAndAFailureKeepsWhatCameBefore)
+{
+    const ControlPanelSnapshot whole = ReadControlPanel(link);
+    EXPECT_EQ(RequestedAddresses(OP_READEEPROM),
+              (std::vector<int>{127, 4, 16, 17, 7, 8, 9, 10, 11, 5, 23}));
+    EXPECT_TRUE(whole.Complete());
+    EXPECT_EQ(whole.Model().Name(), "ZL-100");
+    std::vector<std::string> labels;
+    for (const Parameter& p : Parameters())
+        labels.push_back(p.LabelText(whole.Reading(p.Id())->position, whole.Model()));
+    EXPECT_EQ(labels, (std::vector<std::string>{"80", "17.0", "50.0", "3", "7", "60"}));
+
+    // The fifth reply (the under voltage's low cell) never comes.
+    sim.ClearTrace();
+    link.SetRetries(1);
+    link.SetRetryDelay(20);
+    SetFaults([](sim::SimFaults& f) { f.dropEveryNth = 5; });
+    ControlPanelSnapshot part;
+    part.options = 0x77; // cleared by the read
+    EXPECT_THROW(ReadControlPanel(link, part), CZelException);
+    EXPECT_EQ(part.modelCode, whole.modelCode);
+    for (const Parameter& p : Parameters()) {
+        const bool readBefore =
+            p.Id() == ParameterId::MaxOutputCurrent || p.Id() == ParameterId::OverVoltage;
+        EXPECT_EQ(part.Reading(p.Id()).has_value(), readBefore) << p.Cell();
+    }
+    EXPECT_FALSE(part.switchByte.has_value());
+    EXPECT_FALSE(part.options.has_value());
+    EXPECT_FALSE(part.Complete());
 }
 
 TEST_F(ModelSimTest, WritingPositionTenOfTheUnderVoltageStores166InTwoCells)
