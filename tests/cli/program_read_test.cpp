@@ -220,19 +220,6 @@ TEST(CliLog, TrafficReachesTheLogFileAtLevelFourOnly)
 
 namespace {
 
-// A reply as the controller sends it: start byte 0xB5, and a checksum that
-// makes the seven bytes add up to 0.
-Bytes Reply(uint8_t op, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5)
-{
-    Bytes p = Request(op, b2, b3, b4, b5);
-    p[0] = 0xB5;
-    unsigned sum = 0;
-    for (int i = 0; i < 6; ++i)
-        sum += p[static_cast<std::size_t>(i)];
-    p[6] = static_cast<uint8_t>(0x100 - (sum & 0xFF));
-    return p;
-}
-
 // Reads one request from the far end of the line, waiting at most 10 s.
 Bytes ReadRequest(int fd)
 {

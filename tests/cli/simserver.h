@@ -37,6 +37,8 @@ private:
 // four data bytes, and the checksum that makes the seven bytes add up to 0,
 // worked out here rather than taken from the tool.
 Bytes Request(uint8_t op, uint8_t b2, uint8_t b3 = 0, uint8_t b4 = 0, uint8_t b5 = 0);
+// A reply as the controller sends it: the same, with start byte 0xB5.
+Bytes Reply(uint8_t op, uint8_t b2, uint8_t b3 = 0, uint8_t b4 = 0, uint8_t b5 = 0);
 Bytes ReadEeprom(uint8_t address);
 Bytes WriteEeprom(uint8_t address, uint8_t value);
 Bytes ReadFlash(uint16_t address, uint16_t value = 0);
