@@ -13,7 +13,7 @@ struct OptionSpec {
     const char* valueName; // nullptr for an option that takes no value
 };
 
-constexpr std::array<OptionSpec, 12> kOptions = {{
+constexpr std::array<OptionSpec, 14> kOptions = {{
     {"--port", "DEVICE"},
     {"--baud", "N"},
     {"--retries", "N"},
@@ -25,6 +25,8 @@ constexpr std::array<OptionSpec, 12> kOptions = {{
     {"--json", nullptr},
     {"--table", nullptr},
     {"--sensor", "TYPE"},
+    {"--interval", "MS"},
+    {"--count", "N"},
     {"--help", nullptr},
 }};
 

@@ -24,6 +24,8 @@ constexpr std::array<CommandSpec, kCommandCount> kCommands = {{
     {Command::ExportErrors, "export-errors", "FILE", 1, false, false, false,
      "save the error history to FILE"},
     {Command::Reset, "reset", "", 0, false, false, false, "reset the controller"},
+    {Command::Monitor, "monitor", "[GAUGE]...", -1, true, false, false,
+     "poll live values until interrupted, a line a poll", PortUse::One, true},
 }};
 
 // GetCommand finds a command by its position.

@@ -16,6 +16,7 @@ enum class Command {
     ThrottleWrite,
     ExportErrors,
     Reset,
+    Monitor,
 };
 
 // Which controllers a command works on: none (a check of a file), one, or
@@ -29,15 +30,16 @@ struct CommandSpec {
     Command id;
     const char* name;
     const char* arguments; // as the synopsis writes them, "" for none
-    int argumentCount;
+    int argumentCount;     // -1: any number
     bool takesJson;
     bool takesTable;
     bool takesSensor;
     const char* summary; // one line for the tool's help
     PortUse ports = PortUse::One;
+    bool takesPolling = false; // --interval, --count, and --log as the monitor log
 };
 
-inline constexpr int kCommandCount = 11;
+inline constexpr int kCommandCount = 12;
 
 // In the order the tool's help lists them.
 const std::array<CommandSpec, kCommandCount>& Commands();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/poll.h"
 #include "setrequest.h"
 
 #include <cstdint>
@@ -47,5 +48,15 @@ struct ExportArguments {
 // reset
 struct NoArguments {};
 
-using CommandArguments = std::variant<NoArguments, InfoArguments, MemoryArguments, SetArguments,
-                                      ThrottleArguments, ThrottleWriteArguments, ExportArguments>;
+// monitor [GAUGE]... [--interval MS] [--count N] [--log FILE]
+struct MonitorArguments {
+    bool json = false;
+    GaugeSet gauges; // every gauge when none is named
+    uint32_t intervalMs = 1000;
+    std::optional<uint64_t> count; // polls, then done; without it until interrupted
+    std::string logFile;           // the monitor log; empty: none
+};
+
+using CommandArguments =
+    std::variant<NoArguments, InfoArguments, MemoryArguments, SetArguments, ThrottleArguments,
+                 ThrottleWriteArguments, ExportArguments, MonitorArguments>;

@@ -23,9 +23,12 @@ const char* const kOptions =
     "  --                ends the options (for a FILE that starts with a dash)\n"
     "\n"
     "Command options:\n"
-    "  --json            info, throttle and the get commands: one JSON object instead\n"
+    "  --json            info, throttle, monitor and the get commands: JSON instead\n"
     "  --table           throttle: also the 256 table values\n"
-    "  --sensor TYPE     throttle-write: also set the throttle sensor type\n";
+    "  --sensor TYPE     throttle-write: also set the throttle sensor type\n"
+    "  --interval MS     monitor: the time between polls\n"
+    "  --count N         monitor: stop after N polls\n"
+    "  --log FILE        monitor: the Monitor's log of the polls, not the diagnostics log\n";
 
 const char* const kLayout =
     "Numbers are decimal or 0x-hexadecimal; volts are decimal, with at most one decimal.\n"
@@ -45,8 +48,8 @@ const char* const kLayout =
     "       controller, or, where the connected model decides (set, throttle-write\n"
     "       --sensor), only the reads that found it out\n"
     "  3    local failure: the device cannot be opened, a file cannot be written\n"
-    "  130  interrupted by SIGINT or SIGTERM; a throttle read or write stops at its next\n"
-    "       progress point (every 16 entries)\n";
+    "  130  interrupted by SIGINT, SIGTERM or SIGHUP: a wait for a reply ends at once, and\n"
+    "       a throttle write says how far it got; monitor ends so\n";
 
 // The threshold ranges over all models come from the model table, so that
 // the text cannot drift from what set accepts.
@@ -176,6 +179,25 @@ std::string Details(Command command)
                "\n"
                "Output:\n"
                "  reset sent\n";
+    case Command::Monitor:
+        return "Polls the live values in the controller's RAM, as the Monitor page does, and\n"
+               "prints a line a poll as it goes, until interrupted (Ctrl+C ends the wait or\n"
+               "the read at once, exit 130). GAUGE is throttle, temperature, battery-voltage,\n"
+               "output-current, battery-current or error-flags; all six when none is named.\n"
+               "battery-current also reads the throttle and the output current.\n"
+               "\n"
+               "  --interval MS  from the start of one poll to the next, 0-3600000 (default\n"
+               "                 1000; 0 polls back to back)\n"
+               "  --count N      stop after N polls\n"
+               "  --log FILE     also record the polls in FILE in the Monitor's log format\n"
+               "                 (an existing FILE is moved aside)\n"
+               "\n"
+               "Output, one line a poll:\n"
+               "  TIME throttle 50 % temperature 31.5 \u00B0C battery-voltage 36.2 Volts ...\n"
+               "       error-flags 0x00\n"
+               "TIME is local time, 2026-12-24T09:31:07.250.\n"
+               "  --json  {\"time\":\"...\",\"throttle\":50,\"temperature\":31.5,...,"
+               "\"error-flags\":\"0x00\"}\n";
     }
     return "";
 }

@@ -3,6 +3,7 @@
 #include "argumenttokens.h"
 #include "clierror.h"
 #include "curvename.h"
+#include "monitorformat.h"
 #include "parsenumber.h"
 #include "sensorname.h"
 
@@ -37,6 +38,8 @@ std::string Usage(const CommandSpec& spec)
 
 void CheckArgumentCount(const CommandSpec& spec, const std::vector<std::string>& words)
 {
+    if (spec.argumentCount < 0)
+        return;
     const int given = static_cast<int>(words.size()) - 1;
     if (given < spec.argumentCount) {
         const std::string arguments = spec.arguments;
@@ -84,7 +87,17 @@ void ApplyOption(Invocation& inv, const CommandSpec& spec, const OptionToken& o)
     } else if (o.name == "--log") {
         if (o.value.empty())
             throw CCliError::Usage("--log: the file name is empty");
-        link.logPath = o.value;
+        if (spec.takesPolling)
+            std::get<MonitorArguments>(inv.arguments).logFile = o.value;
+        else
+            link.logPath = o.value;
+    } else if (o.name == "--interval") {
+        CheckCommandOption(spec, o.name, &CommandSpec::takesPolling);
+        std::get<MonitorArguments>(inv.arguments).intervalMs =
+            static_cast<uint32_t>(Number(o.name, o.value, 0, kMaxIntervalMs));
+    } else if (o.name == "--count") {
+        CheckCommandOption(spec, o.name, &CommandSpec::takesPolling);
+        std::get<MonitorArguments>(inv.arguments).count = Number(o.name, o.value, 1, kMaxPollCount);
     } else if (o.name == "--log-level") {
         link.logLevel =
             static_cast<int>(Number(o.name, o.value, limits::kMinLogLevel, kMaxLogLevel));
@@ -123,6 +136,7 @@ CommandArguments EmptyArguments(Command command)
     case Command::ThrottleWrite: return ThrottleWriteArguments{};
     case Command::ExportErrors: return ExportArguments{};
     case Command::Reset: return NoArguments{};
+    case Command::Monitor: return MonitorArguments{};
     }
     return NoArguments{};
 }
@@ -168,6 +182,19 @@ void ApplyArguments(Invocation& inv, const CommandSpec& spec, const std::vector<
             throw CCliError::Usage("export-errors FILE: the file name is empty");
         std::get<ExportArguments>(inv.arguments).file = w[1];
         break;
+    case Command::Monitor: {
+        MonitorArguments& monitor = std::get<MonitorArguments>(inv.arguments);
+        for (std::size_t i = 1; i < w.size(); ++i) {
+            const std::optional<Gauge> gauge = GaugeNamed(w[i]);
+            if (!gauge)
+                throw CCliError::Usage("monitor GAUGE: unknown gauge '" + w[i] + "' (one of " +
+                                       GaugeChoices() + ")");
+            monitor.gauges.set(static_cast<std::size_t>(*gauge));
+        }
+        if (monitor.gauges.none())
+            monitor.gauges.set();
+        break;
+    }
     case Command::Info:
     case Command::Throttle:
     case Command::Reset: break;

@@ -34,3 +34,5 @@ inline constexpr unsigned long kMaxBaud = 4000000;
 inline constexpr unsigned long kMaxRetries = limits::kMaxRetries;
 inline constexpr unsigned long kMaxDelayMs = limits::kMaxDelayMs;
 inline constexpr unsigned long kMaxLogLevel = limits::kMaxLogLevel;
+inline constexpr unsigned long kMaxIntervalMs = 3600000;
+inline constexpr unsigned long kMaxPollCount = 4000000000;

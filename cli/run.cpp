@@ -6,6 +6,7 @@
 #include "invocation.h"
 #include "link/zelexception.h"
 #include "memorycommands.h"
+#include "monitorcommand.h"
 #include "runlog.h"
 #include "servicecommands.h"
 #include "session.h"
@@ -32,6 +33,7 @@ void Execute(const Invocation& inv, const CommandContext& context)
         return RunThrottleWrite(inv.Arguments<ThrottleWriteArguments>(), context);
     case Command::ExportErrors: return RunExportErrors(inv.Arguments<ExportArguments>(), context);
     case Command::Reset: return RunReset(context);
+    case Command::Monitor: return RunMonitor(inv.Arguments<MonitorArguments>(), context);
     }
 }
 

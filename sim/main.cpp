@@ -120,13 +120,15 @@ int main(int argc, char** argv)
     sim::SimController controller;
     if (!cl.loadPath.empty() && !controller.LoadImages(cl.loadPath, &error))
         return Fail(error);
+    // Frozen before the cells are set: freezing stores the live values one
+    // last time, which would overwrite RAM cells set before it.
+    controller.SetLiveValuesMoving(!cl.frozen);
     for (const auto& c : cl.eeprom)
         controller.SetEeprom(static_cast<uint8_t>(c.address), static_cast<uint8_t>(c.value));
     for (const auto& c : cl.ram)
         controller.SetRam(static_cast<uint8_t>(c.address), static_cast<uint8_t>(c.value));
     for (const auto& c : cl.flash)
         controller.SetFlash(c.address, c.value);
-    controller.SetLiveValuesMoving(!cl.frozen);
     controller.SetFaults(cl.faults);
 
     std::FILE* trace = nullptr;

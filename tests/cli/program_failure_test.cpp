@@ -151,7 +151,7 @@ TEST(CliHelp, ToolAndEveryCommandHaveHelpAndNothingIsOpened)
 
     for (const char* command :
          {"info", "get-eeprom", "get-ram", "get-flash", "set-eeprom", "set-flash", "set",
-          "throttle", "throttle-write", "export-errors", "reset"}) {
+          "throttle", "throttle-write", "export-errors", "reset", "monitor"}) {
         EXPECT_NE(tool.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
         // A device that does not exist: help must not try to open it.
         const CliResult r = RunCli({"--port", "/nonexistent/ttyDYN", command, "--help"});

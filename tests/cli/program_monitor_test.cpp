@@ -1,0 +1,134 @@
+// dynaskop-cli monitor as a real process against dynaskop-sim: the lines it
+// prints, the monitor log it records, how it ends and what it refuses.
+#include "clirun.h"
+#include "simserver.h"
+#include "tests/support/childprocess.h"
+#include "tests/support/scratchdir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <regex>
+#include <string>
+#include <vector>
+
+using namespace clitest;
+
+namespace {
+
+// Throttle 128, temperature 623, voltage 353, output current 120, error
+// flags 0, and the values held still.
+const std::vector<std::string> kKnownValues = {
+    "--frozen", "--ram", "32=128", "--ram", "33=0",   "--ram", "44=0x6F", "--ram", "45=2", "--ram",
+    "57=97",    "--ram", "58=1",   "--ram", "96=120", "--ram", "97=0",    "--ram", "59=0"};
+
+constexpr char kTime[] = "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}";
+
+std::vector<Bytes> RamReads(std::initializer_list<uint8_t> addresses, int polls)
+{
+    std::vector<Bytes> reads;
+    for (int i = 0; i < polls; ++i)
+        for (uint8_t address : addresses)
+            reads.push_back(Request(4, address));
+    return reads;
+}
+
+void ExpectLines(const std::string& out, std::size_t count, const std::string& afterTime)
+{
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_EQ(lines.size(), count) << out;
+    const std::regex line(std::string(kTime) + afterTime);
+    for (const std::string& l : lines)
+        EXPECT_TRUE(std::regex_match(l, line)) << l;
+}
+
+TEST(CliMonitor, PrintsALineAPollWithEveryGaugeByDefault)
+{
+    SimServer sim(kKnownValues);
+    ASSERT_TRUE(sim.Ok());
+    const CliResult r = RunCli(At(sim.Pty(), {"monitor", "--count", "2", "--interval", "0"}));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ExpectLines(r.out, 2,
+                " throttle 50 % temperature 31\\.5 \u00B0C battery-voltage 36\\.2 Volts "
+                "output-current 120\\.0 Amps battery-current 60\\.2 Amps error-flags 0x00");
+    EXPECT_EQ(sim.Requests(), RamReads({0x2C, 0x39, 0x3B, 0x20, 0x60}, 2));
+}
+
+TEST(CliMonitor, NamedGaugesAsJsonReadWhatTheyNeed)
+{
+    SimServer sim(kKnownValues);
+    ASSERT_TRUE(sim.Ok());
+    const CliResult r = RunCli(
+        At(sim.Pty(), {"monitor", "--json", "--count", "1", "error-flags", "battery-current"}));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(Lines(r.out).size(), 1u) << r.out;
+    EXPECT_TRUE(std::regex_match(Lines(r.out)[0],
+                                 std::regex(std::string("\\{\"time\":\"") + kTime +
+                                            "\",\"battery-current\":60\\.2,\"error-flags\":"
+                                            "\"0x00\"\\}")))
+        << r.out;
+    EXPECT_EQ(sim.Requests(), RamReads({0x3B, 0x20, 0x60}, 1));
+}
+
+TEST(CliMonitor, LogsInTheMonitorsFormatAndAnInterruptLeavesItComplete)
+{
+    SimServer sim(kKnownValues);
+    ASSERT_TRUE(sim.Ok());
+    ScratchDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string path = dir.File("Monitor.log");
+    testsupport::ChildProcess cli(
+        DYNASKOP_CLI_BINARY,
+        At(sim.Pty(), {"monitor", "--interval", "60000", "--log", path, "error-flags"}));
+    ASSERT_TRUE(cli.Started());
+    ASSERT_TRUE(cli.ReadLine(30000).has_value()); // the first poll is out
+    const unsigned long long signalled = testsupport::NowMicros();
+    cli.Signal(SIGINT);
+    const std::optional<int> status = cli.Wait(30000);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 130);
+    EXPECT_EQ(cli.Stderr(), "dynaskop-cli: interrupted\n");
+    // The minute's wait was cut short.
+    EXPECT_LT((testsupport::NowMicros() - signalled) / 1e6, 5.0);
+
+    const std::string content = ScratchDir::Read(path);
+    const std::regex log("TimeStamp,ThrottlePos,DiodeTemp,BatteryVoltage,OutputCurrent,"
+                         "BatteryCurrent,ErrorFlags\r\n"
+                         "[0-9]{2}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}"
+                         "  ,,,,,0x00\r\n");
+    EXPECT_TRUE(std::regex_match(content, log)) << content;
+}
+
+TEST(CliMonitor, ASilentControllerEndsItWithTheMessage)
+{
+    SimServer sim({"--silent"});
+    ASSERT_TRUE(sim.Ok());
+    const CliResult r = RunCli(At(sim.Pty(), {"--retry-delay", "20", "monitor", "throttle"}));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Motor controller is not responding\n");
+}
+
+TEST(CliMonitor, BadArgumentsAreRefusedBeforeAnythingIsSent)
+{
+    SimServer sim;
+    ASSERT_TRUE(sim.Ok());
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"monitor", "--interval", "-5"}, "--interval"},
+        {{"monitor", "--interval", "3600001"}, "--interval"},
+        {{"monitor", "--count", "0"}, "--count"},
+        {{"monitor", "--count", "many"}, "--count"},
+        {{"monitor", "throttle", "speed"}, "'speed'"},
+        {{"info", "--count", "3"}, "--count"},
+    };
+    for (const auto& [args, named] : cases) {
+        const CliResult r = RunCli(At(sim.Pty(), args));
+        EXPECT_EQ(r.exitCode, 2) << args.back();
+        EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
+        EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+    }
+    EXPECT_EQ(sim.Requests(), std::vector<Bytes>{});
+}
+
+} // namespace
