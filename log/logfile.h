@@ -35,7 +35,8 @@ public:
     // creating it if missing. The file is still there only when it was empty
     // or could not be moved aside; new lines then follow its content. An
     // already open file is closed first. Returns false for an empty path
-    // without touching the open file.
+    // without touching the open file; for a file that cannot be opened,
+    // with errno telling why.
     bool Open(const std::string& path);
     // The same, then the header as the file's first line, without a
     // time-stamp and whatever the level, before any other line can be

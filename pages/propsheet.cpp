@@ -1,6 +1,7 @@
 #include "propsheet.h"
 
 #include "pages/control.h"
+#include "pages/monitor.h"
 #include "pages/page.h"
 
 #include <QShowEvent>
@@ -29,7 +30,7 @@ CPropSheet::CPropSheet(CLink& link, QWidget* parent)
     : QTabWidget(parent), m_control(new CControl(link, this))
 {
     m_pages = {m_control, EmptyPage(link, QStringLiteral("Throttle Response"), this),
-               EmptyPage(link, QStringLiteral("Monitor"), this)};
+               new CMonitor(link, this)};
     setWindowTitle(QStringLiteral("Korvane Motor Controller"));
     // The tab texts are the pages' captions.
     for (CPage* page : m_pages)

@@ -1,0 +1,230 @@
+#include "monitor.h"
+
+#include "ui_monitor.h"
+
+#include "link/zelexception.h"
+#include "pages/controlid.h"
+#include "pages/dialogfont.h"
+#include "pages/messagebox.h"
+#include "pages/waitcursor.h"
+#include "platform/filesystem.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cerrno>
+
+namespace {
+
+template <class T> T* Control(const QWidget& page, int id)
+{
+    T* control = FindControl<T>(page, id);
+    Q_ASSERT_X(control != nullptr, "CMonitor", "control missing from the template");
+    return control;
+}
+
+} // namespace
+
+CMonitor::CMonitor(CLink& link, QWidget* parent)
+    : CPage(link, QString(), parent), m_ui(std::make_unique<Ui::CMonitor>()),
+      m_poller(link, m_monitorLog)
+{
+    m_ui->setupUi(this);
+    setFont(DialogFont());
+    GrowToText(*this);
+    qRegisterMetaType<PollFields>();
+
+    for (std::size_t i = 0; i < kGaugeCount; ++i) {
+        m_boxes[i] = Control<QCheckBox>(*this, monitorpage::kGaugeBoxes[i]);
+        m_readouts[i] = Control<QLabel>(*this, monitorpage::kReadouts[i]);
+        connect(m_boxes[i], &QCheckBox::clicked, this,
+                [this, i] { OnGaugeBoxClicked(static_cast<Gauge>(i)); });
+    }
+    m_start = Control<QPushButton>(*this, monitorpage::kStart);
+    m_selectAll = Control<QPushButton>(*this, monitorpage::kSelectAll);
+    m_clearAll = Control<QPushButton>(*this, monitorpage::kClearAll);
+    m_refresh = Control<QPushButton>(*this, monitorpage::kRefresh);
+    m_logToFile = Control<QCheckBox>(*this, monitorpage::kLogToFile);
+    connect(m_start, &QPushButton::clicked, this, &CMonitor::OnStartStop);
+    connect(m_selectAll, &QPushButton::clicked, this, [this] { OnSelectAll(true); });
+    connect(m_clearAll, &QPushButton::clicked, this, [this] { OnSelectAll(false); });
+    connect(m_refresh, &QPushButton::clicked, this, &CMonitor::OnRefresh);
+    connect(m_logToFile, &QCheckBox::clicked, this, &CMonitor::OnLogToFile);
+
+    for (std::size_t i = 0; i < monitorpage::kIntervalButtons.size(); ++i) {
+        auto* button = Control<QRadioButton>(*this, monitorpage::kIntervalButtons[i]);
+        const uint32_t ms = monitorpage::kIntervalsMs[i];
+        connect(button, &QRadioButton::clicked, this, [this, ms] { OnInterval(ms); });
+        if (ms == 1000)
+            button->setChecked(true);
+    }
+    m_poller.SetIntervalMs(1000);
+}
+
+CMonitor::~CMonitor()
+{
+    OnClosePage();
+}
+
+void CMonitor::OnClosePage()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    // Its queued calls are dropped with the page, or ignored as a stopped
+    // run's; the poller itself never waits for this thread.
+    ++m_run;
+    m_poller.Stop();
+    m_polling = false;
+    m_monitorLog.Close();
+}
+
+GaugeSet CMonitor::Ticked() const
+{
+    GaugeSet ticked;
+    for (std::size_t i = 0; i < kGaugeCount; ++i)
+        ticked.set(i, m_boxes[i]->isChecked());
+    return ticked;
+}
+
+void CMonitor::OnGaugeBoxClicked(Gauge gauge)
+{
+    const auto index = [](Gauge g) { return static_cast<std::size_t>(g); };
+    if (gauge == Gauge::BatteryCurrent && m_boxes[index(gauge)]->isChecked()) {
+        m_boxes[index(Gauge::ThrottlePosition)]->setChecked(true);
+        m_boxes[index(Gauge::OutputCurrent)]->setChecked(true);
+    }
+    ApplyGaugeBoxes();
+}
+
+void CMonitor::OnSelectAll(bool tick)
+{
+    for (QCheckBox* box : m_boxes)
+        box->setChecked(tick);
+    ApplyGaugeBoxes();
+}
+
+void CMonitor::ApplyGaugeBoxes()
+{
+    const GaugeSet ticked = Ticked();
+    m_start->setEnabled(ticked.any());
+    m_clearAll->setEnabled(ticked.any());
+    m_selectAll->setEnabled(!ticked.all());
+    m_poller.SetTicked(ticked);
+    if (m_polling && ticked.none())
+        StopPolling();
+}
+
+void CMonitor::OnInterval(uint32_t ms)
+{
+    m_poller.SetIntervalMs(ms);
+}
+
+void CMonitor::OnStartStop()
+{
+    if (m_polling)
+        StopPolling();
+    else
+        StartPolling();
+}
+
+void CMonitor::StartPolling()
+{
+    if (m_closed)
+        return;
+    const unsigned run = ++m_run;
+    m_poller.SetTicked(Ticked());
+    CPoller::Callbacks callbacks;
+    callbacks.onPoll = [this, run](const PollFields& fields) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, run, fields] {
+                if (run == m_run)
+                    ShowFields(fields);
+            },
+            Qt::QueuedConnection);
+    };
+    callbacks.onEnded = [this, run](bool failed, const PollFields& fields) {
+        QMetaObject::invokeMethod(
+            this, [this, run, failed, fields] { OnPollerEnded(run, failed, fields); },
+            Qt::QueuedConnection);
+    };
+    // A run still ending (stopped a moment ago, inside its last poll) is
+    // waited for first: never two pollers at once.
+    if (!m_poller.Start(std::move(callbacks)))
+        return;
+    m_polling = true;
+    m_start->setText(QStringLiteral("St&op"));
+    m_refresh->setEnabled(false);
+}
+
+void CMonitor::StopPolling()
+{
+    // The run finishes the poll in progress, its log line included, and
+    // ends at its next wait; the button does not wait for it.
+    ++m_run;
+    m_poller.RequestStop();
+    m_polling = false;
+    m_start->setText(QStringLiteral("St&art"));
+    m_refresh->setEnabled(true);
+}
+
+void CMonitor::OnPollerEnded(unsigned run, bool failed, const PollFields& fields)
+{
+    if (run != m_run || m_closed)
+        return;
+    // What the failed poll read before the failure stays shown.
+    ShowFields(fields);
+    m_polling = false;
+    m_start->setText(QStringLiteral("St&art"));
+    m_refresh->setEnabled(true);
+    if (failed)
+        ShowNotResponding(this);
+}
+
+void CMonitor::ShowFields(const PollFields& fields)
+{
+    for (std::size_t i = 0; i < kGaugeCount; ++i)
+        if (fields.shown.test(i) && fields.text[i])
+            m_readouts[i]->setText(QString::fromStdString(*fields.text[i]));
+    Q_EMIT Polled(fields);
+}
+
+void CMonitor::OnRefresh()
+{
+    CWaitCursor wait;
+    PollFields fields;
+    bool failed = false;
+    try {
+        ReadAllGauges(Link(), fields);
+    } catch (const CZelException&) {
+        failed = true;
+    }
+    fields.shown.set(); // every readout, whatever the boxes say
+    ShowFields(fields);
+    if (failed)
+        ShowNotResponding(this);
+}
+
+void CMonitor::OnLogToFile(bool on)
+{
+    m_poller.SetLogging(false);
+    if (!on) {
+        m_monitorLog.Close();
+        return;
+    }
+    m_monitorLog.SetTimestamps(false);
+    if (!m_monitorLog.Open(kMonitorLogPath, kMonitorLogHeader)) {
+        const int error = errno;
+        m_logToFile->setChecked(false);
+        ShowMessage(this,
+                    QStringLiteral("%1: %2").arg(QString::fromLatin1(kMonitorLogPath),
+                                                 QString::fromStdString(platform::ErrorText(error))),
+                    QMessageBox::Warning);
+        return;
+    }
+    m_monitorLog.SetTimestamps(true);
+    m_poller.SetLogging(true);
+}
