@@ -219,10 +219,11 @@ void CMonitor::OnLogToFile(bool on)
     if (!m_monitorLog.Open(kMonitorLogPath, kMonitorLogHeader)) {
         const int error = errno;
         m_logToFile->setChecked(false);
-        ShowMessage(this,
-                    QStringLiteral("%1: %2").arg(QString::fromLatin1(kMonitorLogPath),
-                                                 QString::fromStdString(platform::ErrorText(error))),
-                    QMessageBox::Warning);
+        ShowMessage(
+            this,
+            QStringLiteral("%1: %2").arg(QString::fromLatin1(kMonitorLogPath),
+                                         QString::fromStdString(platform::ErrorText(error))),
+            QMessageBox::Warning);
         return;
     }
     m_monitorLog.SetTimestamps(true);

@@ -1,0 +1,336 @@
+// The Monitor page on the real link, over a pseudo-terminal, against the
+// simulated controller with its live values held still: the gauge boxes'
+// rules, Refresh, polling with its start, stop and failure, the monitor log,
+// and the page's close while the poller is busy.
+#include "link/link.h"
+#include "link/packet.h"
+#include "monitor/poll.h"
+#include "pages/controlid.h"
+#include "pages/monitor.h"
+#include "sim/simcontroller.h"
+#include "tests/pages/messageboxcatcher.h"
+#include "tests/support/lockedfolder.h"
+#include "tests/support/memorylog.h"
+#include "tests/support/scratchdir.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using G = Gauge;
+namespace ids = monitorpage;
+
+std::size_t Index(Gauge gauge)
+{
+    return static_cast<std::size_t>(gauge);
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    for (int waited = 0; !condition(); waited += 5) {
+        if (waited >= timeoutMs)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+class MonitorPageTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.Ok());
+        ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+        std::filesystem::create_directory("Logs");
+        std::string error;
+        ASSERT_TRUE(sim.Start(&error)) << error;
+        sim.SetLiveValuesMoving(false);
+        // Throttle 128, temperature 623, voltage 353, output current 120,
+        // error flags 0.
+        SetWord(0x20, 128);
+        SetWord(0x2C, 623);
+        SetWord(0x39, 353);
+        SetWord(0x60, 120);
+        SetWord(0x3B, 0);
+        link.Port().SetPortName(sim.SlavePath());
+        ASSERT_TRUE(link.Port().Open());
+        ASSERT_TRUE(link.StartReader());
+        link.SetRetryDelay(50);
+        page = std::make_unique<CMonitor>(link);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        sim.ClearTrace();
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        chdir("/");
+    }
+
+    void SetWord(uint8_t address, uint16_t value)
+    {
+        sim.SetRam(address, static_cast<uint8_t>(value & 0xFF));
+        sim.SetRam(static_cast<uint8_t>(address + 1), static_cast<uint8_t>(value >> 8));
+    }
+
+    template <class T> T& Control(int id) const
+    {
+        T* control = FindControl<T>(*page, id);
+        if (control == nullptr)
+            throw std::runtime_error("no control " + std::to_string(id));
+        return *control;
+    }
+    QCheckBox& Box(Gauge g) const { return Control<QCheckBox>(ids::kGaugeBoxes[Index(g)]); }
+    QString Readout(Gauge g) const { return Control<QLabel>(ids::kReadouts[Index(g)]).text(); }
+    QPushButton& Button(int id) const { return Control<QPushButton>(id); }
+    void Click(QAbstractButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
+    void Tick(Gauge g) { Click(Box(g)); }
+
+    std::vector<int> RamReads() const
+    {
+        std::vector<int> addresses;
+        for (const auto& e : sim.Trace())
+            if (e.kind == sim::TraceEntry::Kind::Request && e.bytes.size() == 7 &&
+                e.bytes[1] == OP_READRAM)
+                addresses.push_back(e.bytes[2]);
+        return addresses;
+    }
+
+    std::vector<std::string> LogLines(const std::string& path = "Logs/Monitor.log") const
+    {
+        std::vector<std::string> lines;
+        const std::string content = ScratchDir::Read(path);
+        for (std::size_t at = 0; at < content.size();) {
+            const std::size_t end = content.find("\r\n", at);
+            if (end == std::string::npos)
+                break;
+            lines.push_back(content.substr(at, end - at));
+            at = end + 2;
+        }
+        return lines;
+    }
+
+    // Declared first, so that it outlives the link that talks to it.
+    ScratchDir dir;
+    sim::SimController sim;
+    MemoryLog log{3};
+    CLink link{log};
+    MessageBoxCatcher boxes;
+    std::unique_ptr<CMonitor> page;
+};
+
+} // namespace
+
+TEST_F(MonitorPageTest, TheGaugeBoxesRuleTheButtons)
+{
+    QPushButton& start = Button(ids::kStart);
+    QPushButton& selectAll = Button(ids::kSelectAll);
+    QPushButton& clearAll = Button(ids::kClearAll);
+    EXPECT_EQ(start.text(), "&Start");
+    EXPECT_FALSE(start.isEnabled());
+    EXPECT_FALSE(clearAll.isEnabled());
+    EXPECT_TRUE(selectAll.isEnabled());
+    EXPECT_TRUE(Control<QRadioButton>(ids::kIntervalButtons[1]).isChecked());
+
+    // The battery current ticks its two inputs.
+    Tick(G::BatteryCurrent);
+    EXPECT_TRUE(Box(G::ThrottlePosition).isChecked());
+    EXPECT_TRUE(Box(G::OutputCurrent).isChecked());
+    EXPECT_FALSE(Box(G::BatteryVoltage).isChecked());
+    EXPECT_TRUE(start.isEnabled());
+    EXPECT_TRUE(clearAll.isEnabled());
+
+    Click(selectAll);
+    EXPECT_FALSE(selectAll.isEnabled());
+    for (const GaugeInfo& info : Gauges())
+        EXPECT_TRUE(Box(info.gauge).isChecked()) << info.label;
+    Click(clearAll);
+    EXPECT_FALSE(start.isEnabled());
+    EXPECT_FALSE(clearAll.isEnabled());
+    EXPECT_TRUE(selectAll.isEnabled());
+    EXPECT_TRUE(RamReads().empty());
+}
+
+TEST_F(MonitorPageTest, RefreshShowsEveryGaugeWhateverTheBoxesAndLogsNothing)
+{
+    Click(Control<QCheckBox>(ids::kLogToFile));
+    Click(Button(ids::kRefresh));
+    const std::vector<std::pair<Gauge, QString>> shown = {
+        {G::ThrottlePosition, "50"}, {G::ControllerTemperature, "31.5"},
+        {G::BatteryVoltage, "36.2"}, {G::OutputCurrent, "120.0"},
+        {G::BatteryCurrent, "60.2"}, {G::ErrorFlags, "0x00"}};
+    for (const auto& [gauge, text] : shown)
+        EXPECT_EQ(Readout(gauge), text) << GetGauge(gauge).label;
+    EXPECT_EQ(RamReads(), (std::vector<int>{0x2C, 0x39, 0x3B, 0x20, 0x60}));
+    EXPECT_EQ(LogLines(), std::vector<std::string>{kMonitorLogHeader});
+
+    // A failure stops at the gauge that failed; what came before stays.
+    SetWord(0x2C, 0);
+    SetWord(0x39, 1023);
+    link.SetRetries(1);
+    link.SetRetryDelay(5);
+    sim::SimFaults faults;
+    faults.dropEveryNth = 3; // the error flags
+    sim.ClearTrace();
+    sim.SetFaults(faults);
+    Click(Button(ids::kRefresh));
+    EXPECT_EQ(boxes.Texts(), std::vector<QString>{"Motor controller is not responding"});
+    EXPECT_EQ(Readout(G::ControllerTemperature), "-273.0");
+    EXPECT_EQ(Readout(G::BatteryVoltage), "105.0");
+    EXPECT_EQ(RamReads(), (std::vector<int>{0x2C, 0x39, 0x3B}));
+}
+
+TEST_F(MonitorPageTest, PollingShowsAndLogsTheTickedGaugesUntilStopped)
+{
+    Click(Control<QRadioButton>(ids::kIntervalButtons[0])); // Continuous
+    EXPECT_EQ(page->IntervalMs(), 0u);
+    Click(Control<QCheckBox>(ids::kLogToFile));
+    Tick(G::ErrorFlags);
+    Tick(G::BatteryVoltage);
+    QPushButton& start = Button(ids::kStart);
+    Click(start);
+    EXPECT_EQ(start.text(), "St&op");
+    EXPECT_FALSE(Button(ids::kRefresh).isEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return Readout(G::BatteryVoltage) == "36.2"; }));
+    // A change of the live values shows at the next polls.
+    SetWord(0x3B, 0xA5);
+    ASSERT_TRUE(WaitUntil([&] { return Readout(G::ErrorFlags) == "0xA5"; }));
+    EXPECT_EQ(Readout(G::ThrottlePosition), "0"); // unticked: never read
+    Click(start);
+    EXPECT_EQ(start.text(), "St&art");
+    EXPECT_TRUE(Button(ids::kRefresh).isEnabled());
+    EXPECT_FALSE(page->IsPolling());
+    page->OnClosePage(); // waits for the poller's end and closes the log
+
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], kMonitorLogHeader);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        ASSERT_EQ(lines[i].size(), 21u + 2 + 13) << lines[i];
+        EXPECT_EQ(lines[i].substr(21, 8), "  ,,36.2") << lines[i];
+    }
+    EXPECT_EQ(lines.back().substr(21), "  ,,36.2,,,0xA5");
+    for (int address : RamReads())
+        EXPECT_TRUE(address == 0x39 || address == 0x3B) << address;
+}
+
+TEST_F(MonitorPageTest, UntickingTheLastBoxStopsPolling)
+{
+    Tick(G::ThrottlePosition);
+    Click(Button(ids::kStart));
+    ASSERT_TRUE(page->IsPolling());
+    Tick(G::ThrottlePosition);
+    EXPECT_FALSE(page->IsPolling());
+    EXPECT_EQ(Button(ids::kStart).text(), "St&art");
+    EXPECT_FALSE(Button(ids::kStart).isEnabled());
+}
+
+TEST_F(MonitorPageTest, AFailedPollEndsPollingWithTheMessage)
+{
+    Click(Control<QRadioButton>(ids::kIntervalButtons[0]));
+    Tick(G::OutputCurrent);
+    Click(Button(ids::kStart));
+    ASSERT_TRUE(WaitUntil([&] { return Readout(G::OutputCurrent) == "120.0"; }));
+    link.SetRetries(1);
+    link.SetRetryDelay(5);
+    sim::SimFaults silent;
+    silent.silent = true;
+    sim.SetFaults(silent);
+    ASSERT_TRUE(WaitUntil([&] { return !boxes.Boxes().empty(); }));
+    EXPECT_EQ(boxes.Texts(), std::vector<QString>{"Motor controller is not responding"});
+    EXPECT_FALSE(page->IsPolling());
+    EXPECT_EQ(Button(ids::kStart).text(), "St&art");
+    EXPECT_TRUE(Button(ids::kRefresh).isEnabled());
+}
+
+TEST_F(MonitorPageTest, StopAndStartAtOnceGiveOnePoller)
+{
+    Click(Control<QRadioButton>(ids::kIntervalButtons[0]));
+    Tick(G::ErrorFlags);
+    sim::SimFaults slow;
+    slow.latencyMs = 20; // the stop comes inside a transaction
+    sim.SetFaults(slow);
+    QPushButton& start = Button(ids::kStart);
+    start.click();
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t before = RamReads().size();
+        ASSERT_TRUE(WaitUntil([&] { return RamReads().size() > before; }));
+        // Quicker than a mouse could.
+        start.click();
+        EXPECT_EQ(start.text(), "St&art");
+        start.click();
+        EXPECT_EQ(start.text(), "St&op");
+        EXPECT_TRUE(page->IsPolling());
+    }
+    QTest::qWait(200);
+    Click(start);
+    page->OnClosePage();
+    // One poller at a time: its requests never overlap, so each request's
+    // reply came before the next request went out.
+    const std::vector<sim::TraceEntry> trace = sim.Trace();
+    int outstanding = 0;
+    for (const sim::TraceEntry& e : trace) {
+        if (e.kind == sim::TraceEntry::Kind::Request)
+            ++outstanding;
+        else if (e.kind == sim::TraceEntry::Kind::Reply)
+            --outstanding;
+        ASSERT_LE(outstanding, 1);
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(MonitorPageTest, ClosingThePageWhileAPollWaitsForAReplyDoesNotHang)
+{
+    Click(Control<QRadioButton>(ids::kIntervalButtons[0]));
+    Click(Button(ids::kSelectAll));
+    sim::SimFaults slow;
+    slow.latencyMs = 100;
+    sim.SetFaults(slow);
+    Click(Button(ids::kStart));
+    ASSERT_TRUE(WaitUntil([&] { return !RamReads().empty(); }));
+    page.reset();      // the poller is inside a transaction
+    QTest::qWait(300); // its queued calls, if any, find no page
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(MonitorPageTest, LogToFileOffAndOnStartsANewFileAndAFailedOpenIsReported)
+{
+    QCheckBox& logToFile = Control<QCheckBox>(ids::kLogToFile);
+    Click(logToFile);
+    Click(logToFile);
+    Click(logToFile);
+    EXPECT_EQ(LogLines(), std::vector<std::string>{kMonitorLogHeader});
+    // The first file, holding its header, was moved aside, not appended to.
+    std::vector<std::string> others;
+    for (const auto& entry : std::filesystem::directory_iterator("Logs"))
+        if (entry.path().filename() != "Monitor.log")
+            others.push_back(entry.path().string());
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(LogLines(others[0]), std::vector<std::string>{kMonitorLogHeader});
+    Click(logToFile);
+
+    // No file can be made in the folder.
+    std::filesystem::remove_all("Logs");
+    std::filesystem::create_directory("Logs");
+    LockedFolder locked("Logs");
+    if (!locked.Ok())
+        GTEST_SKIP() << "no way to lock a folder here";
+    Click(logToFile);
+    EXPECT_FALSE(logToFile.isChecked());
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_TRUE(boxes.Texts()[0].startsWith("Logs/Monitor.log: "))
+        << boxes.Texts()[0].toStdString();
+}
