@@ -213,7 +213,12 @@ void Flush(int fd)
 
 void DiscardInput(int fd)
 {
-    ioctl(fd, TCFLSH, TCIFLUSH);
+    // Flushing costs the driver's locks and wake-ups; the queue is nearly
+    // always empty here (the reader takes each byte as it comes), so it is
+    // looked at first.
+    int pending = 0;
+    if (ioctl(fd, FIONREAD, &pending) != 0 || pending > 0)
+        ioctl(fd, TCFLSH, TCIFLUSH);
 }
 
 } // namespace serialline

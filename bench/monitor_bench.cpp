@@ -1,0 +1,69 @@
+// Polls a second in "Continuous" with all six gauges ticked, against the
+// simulated controller paced like a 9600 baud line: a poll is five RAM
+// reads of 14 bytes each on the line, so the line allows one poll every
+// 5 x 14.58 ms. Reported as the share of that limit reached.
+#include "link/link.h"
+#include "log/logfile.h"
+#include "monitor/poller.h"
+#include "platform/tickcount.h"
+#include "sim/simcontroller.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+class NullLog : public CLog {
+public:
+    NullLog() : CLog(3) {}
+
+protected:
+    void WriteLine(int, const char*) override {}
+};
+
+void BM_ContinuousPollsAt9600(benchmark::State& state)
+{
+    sim::SimController controller;
+    if (!controller.Start())
+        std::abort();
+    sim::SimFaults faults;
+    faults.baudRate = 9600;
+    controller.SetFaults(faults);
+    NullLog log;
+    CLink link(log);
+    link.Port().SetPortName(controller.SlavePath());
+    if (!link.Port().Open() || !link.StartReader())
+        std::abort();
+    CLogFile monitorLog(1, false);
+    CPoller poller(link, monitorLog);
+    poller.SetTicked(GaugeSet().set());
+    poller.SetIntervalMs(0);
+
+    const double pollLimitSeconds = 5 * 14.0 * 10 / 9600;
+    double ratio = 0;
+    for (auto _ : state) {
+        std::atomic<int> polls{0};
+        poller.Start({[&](const PollFields&) { ++polls; }, {}});
+        // Counted from the end of the first poll to the end of the last.
+        while (polls.load() < 1)
+            std::this_thread::yield();
+        const uint64_t start = platform::TickCountMicros();
+        const int first = polls.load();
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const int last = polls.load();
+        const uint64_t end = platform::TickCountMicros();
+        poller.Stop();
+        const double perSecond = (last - first) / ((end - start) / 1e6);
+        ratio = perSecond * pollLimitSeconds;
+        state.counters["polls_per_second"] = perSecond;
+    }
+    state.counters["ratio_to_line"] = ratio;
+}
+BENCHMARK(BM_ContinuousPollsAt9600)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
