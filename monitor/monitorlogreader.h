@@ -1,0 +1,25 @@
+#pragma once
+
+#include "sample.h"
+
+#include <string>
+#include <vector>
+
+// A monitor log recorded earlier, read back for the plot: the header line,
+// then one "MM/DD/YY hh:mm:ss.mmm  " stamped line of six comma-separated
+// fields a poll, as the page writes it (two-space join included). A line
+// that is not of that shape is reported with its number (from 1) and
+// skipped; the rest is kept.
+struct MonitorLogProblem {
+    int line;
+    std::string what;
+};
+
+struct MonitorLogContent {
+    std::vector<Sample> samples;
+    std::vector<MonitorLogProblem> problems;
+    // Nothing usable: empty, or not a monitor log at all (no header).
+    bool Unreadable() const { return samples.empty() && !problems.empty(); }
+};
+
+MonitorLogContent ParseMonitorLog(const std::string& content);
