@@ -8,6 +8,8 @@
 #include "app/windowplacement.h"
 #include "model/errorlogexport.h"
 #include "pages/messagebox.h"
+#include "pages/monitor.h"
+#include "pages/monitorplot.h"
 #include "pages/propsheet.h"
 #include "pages/waitcursor.h"
 #include "ui_mainframe.h"
@@ -104,6 +106,7 @@ bool CMainFrame::OnCreate()
     m_bandHeight = ComputeBandHeight();
     PlaceWindow(m_stored);
     TrimToolsMenu();
+    AddViewMenu();
     return true;
 }
 
@@ -128,6 +131,28 @@ void CMainFrame::TrimToolsMenu()
         if (position < items.size())
             tools->removeAction(items.at(position));
     }
+}
+
+void CMainFrame::AddViewMenu()
+{
+    // After "&Tools", so that the menus the tool always had keep their
+    // places.
+    auto* view = new QMenu(QStringLiteral("&View"), this);
+    view->setObjectName(QStringLiteral("menuView"));
+    QAction* plot = view->addAction(QStringLiteral("Monitor &Plot"));
+    connect(plot, &QAction::triggered, this, &CMainFrame::OnMonitorPlot);
+    menuBar()->insertMenu(m_ui->menuHelp->menuAction(), view);
+}
+
+void CMainFrame::OnMonitorPlot()
+{
+    if (m_plot == nullptr) {
+        m_plot = new CMonitorPlot(this);
+        connect(&m_sheet->MonitorPage(), &CMonitor::Polled, m_plot, &CMonitorPlot::AddPoll);
+    }
+    m_plot->show();
+    m_plot->raise();
+    m_plot->activateWindow();
 }
 
 int CMainFrame::ComputeBandHeight() const

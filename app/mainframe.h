@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class CMonitorPlot;
 class CPropSheet;
 class QAction;
 class QCloseEvent;
@@ -77,6 +78,10 @@ public:
     void OnReset();
     void OnWriteErrorLog();
     void OnAppAbout();
+    // "Monitor &Plot" of the "&View" menu: shows the plot window (made on
+    // first use, fed by the Monitor page's polls) and brings it to the front.
+    void OnMonitorPlot();
+    CMonitorPlot* MonitorPlot() const { return m_plot; }
     // SIGINT, SIGTERM or SIGHUP: closes as "&Exit" does, once no dialog or
     // message box is open and no long operation runs (each is first
     // answered as cancelled).
@@ -91,6 +96,7 @@ private:
     bool OnCreate();
     void ConnectCommands();
     void TrimToolsMenu();
+    void AddViewMenu();
     int ComputeBandHeight() const;
     void PlaceWindow(const StoredSettings& stored);
     void TrackPageArea();
@@ -103,6 +109,7 @@ private:
     CLogFile m_log{3, true};
     CLink m_link{m_log};
     CPropSheet* m_sheet = nullptr;
+    CMonitorPlot* m_plot = nullptr;
     CLongOperations m_longOperations;
     LinkOpenOutcome m_openOutcome;
     // As read at start-up: what the line keys are saved as when the port

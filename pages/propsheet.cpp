@@ -27,10 +27,9 @@ CPage* EmptyPage(CLink& link, const QString& caption, QWidget* parent)
 } // namespace
 
 CPropSheet::CPropSheet(CLink& link, QWidget* parent)
-    : QTabWidget(parent), m_control(new CControl(link, this))
+    : QTabWidget(parent), m_control(new CControl(link, this)), m_monitor(new CMonitor(link, this))
 {
-    m_pages = {m_control, EmptyPage(link, QStringLiteral("Throttle Response"), this),
-               new CMonitor(link, this)};
+    m_pages = {m_control, EmptyPage(link, QStringLiteral("Throttle Response"), this), m_monitor};
     setWindowTitle(QStringLiteral("Korvane Motor Controller"));
     // The tab texts are the pages' captions.
     for (CPage* page : m_pages)

@@ -5,6 +5,7 @@
 #include <array>
 
 class CControl;
+class CMonitor;
 class CLink;
 class CPage;
 class QPaintEvent;
@@ -21,8 +22,7 @@ class QShowEvent;
 // sheet has been painted once, so that the window is not a black rectangle
 // while the page waits on a slow or silent controller.
 //
-// "Throttle Response" and "Monitor" are empty pages with their captions in
-// this build.
+// "Throttle Response" is an empty page with its caption in this build.
 class CPropSheet : public QTabWidget {
     Q_OBJECT
 public:
@@ -42,7 +42,7 @@ public:
 
     CControl& ControlPage() { return *m_control; }
     CPage& ThrottlePage() { return *m_pages[kThrottlePage]; }
-    CPage& MonitorPage() { return *m_pages[kMonitorPage]; }
+    CMonitor& MonitorPage() { return *m_monitor; }
     CPage& Page(int index) { return *m_pages.at(static_cast<std::size_t>(index)); }
 
     // The first step of closing the main window, before the link shuts
@@ -61,6 +61,7 @@ private:
     void ActivateFirstPages();
 
     CControl* m_control;
+    CMonitor* m_monitor;
     std::array<CPage*, kPageCount> m_pages{}; // in tab order, m_control first
     bool m_shown = false;
     bool m_firstActivationPending = false;

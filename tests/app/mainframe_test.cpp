@@ -75,10 +75,11 @@ TEST_F(MainFrameTest, MenusHoldEveryCommandWithItsNumberAndText)
     StoreMissingPort();
     Load();
     const std::vector<QMenu*> menus = MenusOf(*frame);
-    ASSERT_EQ(menus.size(), 3u);
+    ASSERT_EQ(menus.size(), 4u);
     EXPECT_EQ(menus[0]->title(), QStringLiteral("&Settings"));
     EXPECT_EQ(menus[1]->title(), QStringLiteral("&Tools"));
-    EXPECT_EQ(menus[2]->title(), QStringLiteral("&Help"));
+    EXPECT_EQ(menus[2]->title(), QStringLiteral("&View")); // beside the tool's own three
+    EXPECT_EQ(menus[3]->title(), QStringLiteral("&Help"));
 
     EXPECT_EQ(ItemsOf(menus[0]),
               (std::vector<Item>{
@@ -88,7 +89,8 @@ TEST_F(MainFrameTest, MenusHoldEveryCommandWithItsNumberAndText)
         ItemsOf(menus[1]),
         (std::vector<Item>{
             {"Re&set", 32782}, {"&Upgrade...", 32780}, {"", 0}, {"Write Error Log...", 32783}}));
-    EXPECT_EQ(ItemsOf(menus[2]), (std::vector<Item>{{"&About Dynaskop...", 57664}}));
+    EXPECT_EQ(ItemsOf(menus[2]), (std::vector<Item>{{"Monitor &Plot", 0}}));
+    EXPECT_EQ(ItemsOf(menus[3]), (std::vector<Item>{{"&About Dynaskop...", 57664}}));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Korvane Motor Control Monitor"));
 }
 

@@ -1,6 +1,7 @@
 // The page container: its pages in their fixed order, the active page, and
 // when the Control Panel is told it has become active.
 #include "pages/control.h"
+#include "pages/monitor.h"
 #include "pages/propsheet.h"
 #include "sim/simcontroller.h"
 #include "tests/app/apptest.h"
@@ -31,7 +32,7 @@ TEST_F(PropSheetTest, HoldsThreePagesInTheirFixedOrder)
     EXPECT_EQ(sheet.tabText(2), QStringLiteral("Monitor"));
     EXPECT_EQ(sheet.widget(CPropSheet::kControlPage), &sheet.ControlPage());
     EXPECT_EQ(sheet.widget(CPropSheet::kThrottlePage), &sheet.ThrottlePage());
-    EXPECT_EQ(sheet.widget(CPropSheet::kMonitorPage), &sheet.MonitorPage());
+    EXPECT_EQ(sheet.widget(CPropSheet::kMonitorPage), static_cast<QWidget*>(&sheet.MonitorPage()));
     EXPECT_EQ(sheet.GetActiveIndex(), CPropSheet::kControlPage);
     EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Korvane Motor Controller"));
 }
@@ -50,7 +51,8 @@ TEST_F(PropSheetTest, PagesOutsideTheSheetAreIgnored)
 TEST_F(PropSheetTest, EmptyPagesHaveTheSizeOfAPageTemplate)
 {
     CPropSheet sheet(link);
-    for (QWidget* page : {&sheet.ThrottlePage(), &sheet.MonitorPage()}) {
+    for (QWidget* page :
+         std::initializer_list<QWidget*>{&sheet.ThrottlePage(), &sheet.MonitorPage()}) {
         EXPECT_GE(page->minimumSize().width(), 480);
         EXPECT_GE(page->minimumSize().height(), 332);
     }
