@@ -76,8 +76,9 @@ CMonitorPlot::CMonitorPlot(QWidget* parent)
     m_source->setText(QStringLiteral("Polls of the Monitor page"));
     resize(760, 560);
 
-    connect(m_span, &QComboBox::currentIndexChanged, this,
-            [this](int index) { SetSpanMinutes(index == 0 ? 1 : index == 1 ? 5 : 15); });
+    connect(m_span, &QComboBox::currentIndexChanged, this, [this](int index) {
+        SetSpanMinutes(index == 0 ? 1 : index == 1 ? 5 : 15);
+    });
     connect(m_pause, &QPushButton::clicked, this, [this] { SetPaused(!m_paused); });
     connect(m_liveButton, &QPushButton::clicked, this, &CMonitorPlot::ShowLive);
     connect(open, &QPushButton::clicked, this, &CMonitorPlot::OnOpenLog);
@@ -169,7 +170,8 @@ bool CMonitorPlot::OpenLog(const QString& path)
     m_showingLog = true;
     m_liveButton->setEnabled(true);
     m_pause->setEnabled(false);
-    m_source->setText(QStringLiteral("Monitor log %1: %2 polls").arg(path).arg(m_logSamples.size()));
+    m_source->setText(
+        QStringLiteral("Monitor log %1: %2 polls").arg(path).arg(m_logSamples.size()));
     Redraw();
     if (!content.problems.empty())
         ShowMessage(this,
@@ -235,9 +237,9 @@ void CMonitorPlot::OnExportCsv()
 
 void CMonitorPlot::OnOpenLog()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Monitor Log"),
-                                                      QString(),
-                                                      QStringLiteral("Monitor logs (*.log);;All files (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Open Monitor Log"), QString(),
+                                     QStringLiteral("Monitor logs (*.log);;All files (*)"));
     if (!path.isEmpty())
         OpenLog(path);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -104,8 +105,9 @@ std::vector<CPlotView::Strip> CPlotView::Strips() const
         for (Gauge gauge : kind.gauges) {
             if (!m_gauges.test(static_cast<std::size_t>(gauge)))
                 continue;
-            const bool any = std::any_of(visible.begin(), visible.end(),
-                                         [&](const Sample& s) { return s.Value(gauge).has_value(); });
+            const bool any = std::any_of(visible.begin(), visible.end(), [&](const Sample& s) {
+                return s.Value(gauge).has_value();
+            });
             if (any)
                 strip.gauges.push_back(gauge);
         }
@@ -145,9 +147,8 @@ const Sample* CPlotView::NearestSample(int64_t timeMs) const
 {
     if (m_samples == nullptr || m_samples->empty())
         return nullptr;
-    const auto after = std::lower_bound(
-        m_samples->begin(), m_samples->end(), timeMs,
-        [](const Sample& s, int64_t t) { return s.timeMs < t; });
+    const auto after = std::lower_bound(m_samples->begin(), m_samples->end(), timeMs,
+                                        [](const Sample& s, int64_t t) { return s.timeMs < t; });
     const Sample* best = nullptr;
     if (after != m_samples->end())
         best = &*after;
@@ -156,7 +157,11 @@ const Sample* CPlotView::NearestSample(int64_t timeMs) const
         if (best == nullptr || timeMs - before.timeMs <= best->timeMs - timeMs)
             best = &before;
     }
-    if (best == nullptr || best->timeMs < m_endMs - m_spanMs || best->timeMs > m_endMs)
+    // Only a sample close to the mouse: where nothing was polled, nothing
+    // is shown.
+    const int64_t reach = std::max<int64_t>(m_spanMs / 50, 1);
+    if (best == nullptr || best->timeMs < m_endMs - m_spanMs || best->timeMs > m_endMs ||
+        std::llabs(best->timeMs - timeMs) > reach)
         return nullptr;
     return best;
 }
@@ -174,8 +179,9 @@ QString CPlotView::CursorText(int x) const
         const std::optional<double>& value = sample->Value(info.gauge);
         if (!m_gauges.test(static_cast<std::size_t>(info.gauge)) || !value)
             continue;
-        text += QStringLiteral("   %1 %2").arg(QString::fromUtf8(info.label),
-                                               QString::fromStdString(GaugeText(info.gauge, *value)));
+        text += QStringLiteral("   %1 %2")
+                    .arg(QString::fromUtf8(info.label),
+                         QString::fromStdString(GaugeText(info.gauge, *value)));
         if (*info.unit)
             text += QStringLiteral(" ") + QString::fromUtf8(info.unit);
     }
@@ -186,9 +192,23 @@ void CPlotView::DrawStrip(QPainter& painter, const Strip& strip, const QRectF& b
 {
     const QRectF plot(box.left(), box.top() + kStripHeader, box.width(),
                       box.height() - kStripHeader);
+    // The title, then each gauge's name in the colour of its line.
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QRectF(box.left(), box.top(), box.width(), kStripHeader),
+    const QFontMetrics metrics(font());
+    double x = box.left();
+    painter.drawText(QRectF(x, box.top(), box.width(), kStripHeader),
                      Qt::AlignLeft | Qt::AlignVCenter, strip.title);
+    x += metrics.horizontalAdvance(strip.title) + 16;
+    if (strip.gauges.size() > 1)
+        for (Gauge g : strip.gauges) {
+            const QString name = QString::fromUtf8(GetGauge(g).label);
+            painter.setPen(QPen(GaugeColor(g), 2));
+            painter.drawLine(QPointF(x, box.top() + kStripHeader / 2.0),
+                             QPointF(x + 14, box.top() + kStripHeader / 2.0));
+            painter.drawText(QRectF(x + 18, box.top(), box.width(), kStripHeader),
+                             Qt::AlignLeft | Qt::AlignVCenter, name);
+            x += 18 + metrics.horizontalAdvance(name) + 16;
+        }
 
     // The range of what is on screen, with a little room above and below.
     const std::vector<Sample> visible = Visible();
@@ -211,11 +231,14 @@ void CPlotView::DrawStrip(QPainter& painter, const Strip& strip, const QRectF& b
     const double pad = (high - low) * 0.08;
     low -= pad;
     high += pad;
-    const auto yOf = [&](double v) { return plot.bottom() - (v - low) / (high - low) * plot.height(); };
+    const auto yOf = [&](double v) {
+        return plot.bottom() - (v - low) / (high - low) * plot.height();
+    };
 
     painter.fillRect(plot, palette().color(QPalette::Base));
     painter.setPen(QColor(0xdd, 0xdd, 0xdd));
-    const double step = NiceStep(high - low, 4);
+    const double step =
+        strip.steps ? std::max(1.0, std::round(NiceStep(high - low, 4))) : NiceStep(high - low, 4);
     for (double v = std::ceil(low / step) * step; v <= high; v += step) {
         const double y = yOf(v);
         painter.setPen(QColor(0xe4, 0xe4, 0xe4));

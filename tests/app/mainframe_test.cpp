@@ -4,11 +4,15 @@
 #include "app/commandids.h"
 #include "app/mainframe.h"
 #include "link/link.h"
+#include "pages/controlid.h"
+#include "pages/monitor.h"
+#include "pages/monitorplot.h"
 #include "pages/page.h"
 #include "pages/propsheet.h"
 #include "tests/app/framefixture.h"
 #include "tests/support/memorylog.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -273,6 +277,37 @@ TEST_F(MainFrameTest, WindowIsPaintedBeforeTheFirstRead)
     ASSERT_TRUE(WaitUntil([&] { return sim.ReplyCount() >= apptest::kFirstRefreshReads; }));
     sim.SetTraceListener(nullptr);
     EXPECT_GT(paintsAtFirstRequest.load(), 0);
+}
+
+TEST_F(MainFrameTest, TheMonitorPlotIsFedByThePagesPollsWithoutReadsOfItsOwn)
+{
+    StoreSimPort();
+    StartAndRefresh();
+    QAction* open = nullptr;
+    for (QAction* action : frame->findChild<QMenu*>("menuView")->actions())
+        if (action->text() == QStringLiteral("Monitor &Plot"))
+            open = action;
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    ASSERT_NE(frame->MonitorPlot(), nullptr);
+    EXPECT_TRUE(frame->MonitorPlot()->isVisible());
+    EXPECT_EQ(frame->MonitorPlot()->windowTitle(), QStringLiteral("Monitor Plot"));
+
+    CMonitor& page = frame->Sheet().MonitorPage();
+    FindControl<QCheckBox>(page, monitorpage::kGaugeBoxes[0])->click();
+    const std::size_t before = sim.RequestCount();
+    FindControl<QPushButton>(page, monitorpage::kStart)->click();
+    ASSERT_TRUE(WaitUntil([&] { return frame->MonitorPlot()->Samples().size() >= 2; }, 5000));
+    FindControl<QPushButton>(page, monitorpage::kStart)->click();
+    page.OnClosePage();
+    // One RAM read a poll, the throttle's, and nothing else (the poll the
+    // stop met may have been read but not shown).
+    const std::size_t reads = sim.RequestCount() - before;
+    const std::size_t samples = frame->MonitorPlot()->Samples().size();
+    EXPECT_GE(reads, samples);
+    EXPECT_LE(reads, samples + 1);
+    open->trigger(); // a second time: the same window
+    EXPECT_EQ(frame->findChildren<CMonitorPlot*>().size(), 1);
 }
 
 struct FarCase {
