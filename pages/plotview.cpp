@@ -255,7 +255,10 @@ void CPlotView::DrawStrip(QPainter& painter, const Strip& strip, const QRectF& b
 
     painter.save();
     painter.setClipRect(plot);
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    // Smoothing costs more than it shows once the points stand closer
+    // than a pixel or two.
+    painter.setRenderHint(QPainter::Antialiasing,
+                          static_cast<double>(visible.size()) < plot.width() / 2);
     for (Gauge g : strip.gauges) {
         QPainterPath path;
         bool started = false;
