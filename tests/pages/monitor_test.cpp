@@ -4,7 +4,9 @@
 // and the page's close while the poller is busy.
 #include "link/link.h"
 #include "link/packet.h"
+#include "model/eepromcells.h"
 #include "monitor/poll.h"
+#include "pages/control.h"
 #include "pages/controlid.h"
 #include "pages/monitor.h"
 #include "sim/simcontroller.h"
@@ -333,4 +335,42 @@ TEST_F(MonitorPageTest, LogToFileOffAndOnStartsANewFileAndAFailedOpenIsReported)
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_TRUE(boxes.Texts()[0].startsWith("Logs/Monitor.log: "))
         << boxes.Texts()[0].toStdString();
+}
+
+TEST_F(MonitorPageTest, AControlPanelSetWhilePollingTakesItsTurnOnTheLine)
+{
+    CControl control(link);
+    control.show();
+    control.OnSetActive(); // reads the Control Panel
+    Click(Control<QRadioButton>(ids::kIntervalButtons[0]));
+    Click(Button(ids::kSelectAll));
+    Click(Button(ids::kStart));
+    ASSERT_TRUE(WaitUntil([&] { return RamReads().size() > 10; }));
+
+    const uint8_t before = sim.Eeprom(eeprom::kSwitches);
+    FindControl<QCheckBox>(control, controlpanel::kPlugBrake)->click();
+    FindControl<QPushButton>(control, controlpanel::kSet)->click();
+    EXPECT_NE(sim.Eeprom(eeprom::kSwitches), before);
+    const std::size_t reads = RamReads().size();
+    ASSERT_TRUE(WaitUntil([&] { return RamReads().size() > reads + 10; })); // still polling
+    Click(Button(ids::kStart));
+    page->OnClosePage();
+
+    EXPECT_TRUE(boxes.Boxes().empty());
+    // One transaction at a time: each read answered before the next request
+    // went out, the write among the polls' reads.
+    int outstanding = 0;
+    bool writeSeen = false;
+    for (const sim::TraceEntry& e : sim.Trace()) {
+        if (e.kind == sim::TraceEntry::Kind::Request) {
+            // A write is not answered; its read-back is.
+            const bool write = e.bytes[1] == OP_WRITEEEPROM;
+            writeSeen = writeSeen || write;
+            outstanding += write ? 0 : 1;
+        } else if (e.kind == sim::TraceEntry::Kind::Reply) {
+            --outstanding;
+        }
+        ASSERT_LE(outstanding, 1);
+    }
+    EXPECT_TRUE(writeSeen);
 }
