@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -373,4 +374,38 @@ TEST_F(MonitorPageTest, AControlPanelSetWhilePollingTakesItsTurnOnTheLine)
         ASSERT_LE(outstanding, 1);
     }
     EXPECT_TRUE(writeSeen);
+}
+
+TEST_F(MonitorPageTest, ControlsStandWhereTheTemplatePutsThem)
+{
+    // Dialog units at 1.5 x 1.625 pixels, each corner rounded to the nearest.
+    const auto px = [](int units, double scale) {
+        return static_cast<int>(std::floor(units * scale + 0.5));
+    };
+    struct Place {
+        int id;
+        int x;
+        int y;
+    };
+    std::vector<Place> places = {{ids::kStart, 29, 26},
+                                 {ids::kSelectAll, 29, 59},
+                                 {ids::kClearAll, 29, 81},
+                                 {ids::kLogToFile, 29, 116},
+                                 {ids::kRefresh, 182, 120}};
+    for (std::size_t i = 0; i < kGaugeCount; ++i) {
+        places.push_back({ids::kGaugeBoxes[i], 125, 24 + 16 * static_cast<int>(i)});
+        places.push_back({ids::kReadouts[i], 221, 24 + 16 * static_cast<int>(i)});
+    }
+    const int radios[][2] = {{24, 159}, {24, 174}, {99, 159}, {100, 174}, {175, 159}, {175, 174}};
+    for (std::size_t i = 0; i < 6; ++i)
+        places.push_back({ids::kIntervalButtons[i], radios[i][0], radios[i][1]});
+    for (const Place& p : places) {
+        const QWidget& control = Control<QWidget>(p.id);
+        EXPECT_EQ(control.pos(), QPoint(px(p.x, 1.5), px(p.y, 1.625))) << p.id;
+    }
+    EXPECT_EQ(page->size(), QSize(480, 332));
+    EXPECT_EQ(page->windowTitle(), "Monitor");
+    const std::vector<QString> initial = {"0", "-273.0", "0.0", "0.0", "0.0", "0x00"};
+    for (std::size_t i = 0; i < kGaugeCount; ++i)
+        EXPECT_EQ(Readout(static_cast<Gauge>(i)), initial[i]);
 }
