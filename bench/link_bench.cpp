@@ -1,6 +1,7 @@
 // Speed of the link: a transaction against the instant simulated controller,
 // a FLASH table read against one paced like a 9600 baud line, and the cost
 // of a log line that its level filters out.
+#include "bench/nulllog.h"
 #include "link/link.h"
 #include "log/logfile.h"
 #include "platform/tickcount.h"
@@ -12,14 +13,6 @@
 #include <memory>
 
 namespace {
-
-class NullLog : public CLog {
-public:
-    NullLog() : CLog(3) {}
-
-protected:
-    void WriteLine(int, const char*) override {}
-};
 
 struct Bench {
     explicit Bench(unsigned baud)

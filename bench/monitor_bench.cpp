@@ -2,6 +2,7 @@
 // simulated controller paced like a 9600 baud line: a poll is five RAM
 // reads of 14 bytes each on the line, so the line allows one poll every
 // 5 x 14.58 ms. Reported as the share of that limit reached.
+#include "bench/nulllog.h"
 #include "link/link.h"
 #include "log/logfile.h"
 #include "monitor/poller.h"
@@ -15,14 +16,6 @@
 #include <thread>
 
 namespace {
-
-class NullLog : public CLog {
-public:
-    NullLog() : CLog(3) {}
-
-protected:
-    void WriteLine(int, const char*) override {}
-};
 
 void BM_ContinuousPollsAt9600(benchmark::State& state)
 {

@@ -46,13 +46,6 @@ constexpr std::array<RowControls, kParameterCount> kRowControls = {{
 constexpr char kUnderTooHigh[] = "UnderVoltage cannot be greater than OverVoltage.";
 constexpr char kOverTooLow[] = "OverVoltage cannot be less than UnderVoltage.";
 
-template <class T> T* Control(const QWidget& page, int id)
-{
-    T* control = FindControl<T>(page, id);
-    Q_ASSERT_X(control != nullptr, "CControl", "control missing from the template");
-    return control;
-}
-
 } // namespace
 
 CControl::CControl(CLink& link, QWidget* parent)
@@ -63,17 +56,17 @@ CControl::CControl(CLink& link, QWidget* parent)
     setFont(DialogFont());
     GrowToText(*this);
 
-    m_modelName = Control<QLabel>(*this, controlpanel::kModelName);
-    m_highPedalDisable = Control<QCheckBox>(*this, controlpanel::kHighPedalDisable);
-    m_plugBrake = Control<QCheckBox>(*this, controlpanel::kPlugBrake);
-    m_setButton = Control<QPushButton>(*this, controlpanel::kSet);
+    m_modelName = TemplateControl<QLabel>(*this, controlpanel::kModelName);
+    m_highPedalDisable = TemplateControl<QCheckBox>(*this, controlpanel::kHighPedalDisable);
+    m_plugBrake = TemplateControl<QCheckBox>(*this, controlpanel::kPlugBrake);
+    m_setButton = TemplateControl<QPushButton>(*this, controlpanel::kSet);
 
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         SliderRow& row = m_rows[i];
         row.parameter = &Parameters()[i];
         Q_ASSERT(row.parameter->Id() == kRowControls[i].id);
-        row.slider = Control<CTrackBar>(*this, kRowControls[i].slider);
-        row.value = Control<QLabel>(*this, kRowControls[i].value);
+        row.slider = TemplateControl<CTrackBar>(*this, kRowControls[i].slider);
+        row.value = TemplateControl<QLabel>(*this, kRowControls[i].value);
         row.remembered = kRowControls[i].remembered;
         // The thresholds take their ranges from the model row once one has
         // been read; until then the slider keeps its own.
@@ -86,10 +79,10 @@ CControl::CControl(CLink& link, QWidget* parent)
     }
 
     connect(m_setButton, &QPushButton::clicked, this, &CControl::OnSet);
-    connect(Control<QPushButton>(*this, controlpanel::kRefresh), &QPushButton::clicked, this,
-            &CControl::OnRefresh);
-    connect(Control<QPushButton>(*this, controlpanel::kDefaults), &QPushButton::clicked, this,
-            &CControl::OnDefaults);
+    connect(TemplateControl<QPushButton>(*this, controlpanel::kRefresh), &QPushButton::clicked,
+            this, &CControl::OnRefresh);
+    connect(TemplateControl<QPushButton>(*this, controlpanel::kDefaults), &QPushButton::clicked,
+            this, &CControl::OnDefaults);
     connect(m_highPedalDisable, &QCheckBox::clicked, this, &CControl::OnChangeCheck);
     connect(m_plugBrake, &QCheckBox::clicked, this, &CControl::OnChangeCheck);
 }

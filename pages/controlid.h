@@ -16,3 +16,11 @@ template <class T> T* FindControl(const QWidget& within, int id)
 {
     return qobject_cast<T*>(FindControl(within, id));
 }
+
+// A control that the page's own template must hold.
+template <class T> T* TemplateControl(const QWidget& page, int id)
+{
+    T* control = FindControl<T>(page, id);
+    Q_ASSERT_X(control != nullptr, "TemplateControl", "control missing from the template");
+    return control;
+}

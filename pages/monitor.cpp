@@ -16,17 +16,6 @@
 
 #include <cerrno>
 
-namespace {
-
-template <class T> T* Control(const QWidget& page, int id)
-{
-    T* control = FindControl<T>(page, id);
-    Q_ASSERT_X(control != nullptr, "CMonitor", "control missing from the template");
-    return control;
-}
-
-} // namespace
-
 CMonitor::CMonitor(CLink& link, QWidget* parent)
     : CPage(link, QString(), parent), m_ui(std::make_unique<Ui::CMonitor>()),
       m_poller(link, m_monitorLog)
@@ -37,16 +26,16 @@ CMonitor::CMonitor(CLink& link, QWidget* parent)
     qRegisterMetaType<PollFields>();
 
     for (std::size_t i = 0; i < kGaugeCount; ++i) {
-        m_boxes[i] = Control<QCheckBox>(*this, monitorpage::kGaugeBoxes[i]);
-        m_readouts[i] = Control<QLabel>(*this, monitorpage::kReadouts[i]);
+        m_boxes[i] = TemplateControl<QCheckBox>(*this, monitorpage::kGaugeBoxes[i]);
+        m_readouts[i] = TemplateControl<QLabel>(*this, monitorpage::kReadouts[i]);
         connect(m_boxes[i], &QCheckBox::clicked, this,
                 [this, i] { OnGaugeBoxClicked(static_cast<Gauge>(i)); });
     }
-    m_start = Control<QPushButton>(*this, monitorpage::kStart);
-    m_selectAll = Control<QPushButton>(*this, monitorpage::kSelectAll);
-    m_clearAll = Control<QPushButton>(*this, monitorpage::kClearAll);
-    m_refresh = Control<QPushButton>(*this, monitorpage::kRefresh);
-    m_logToFile = Control<QCheckBox>(*this, monitorpage::kLogToFile);
+    m_start = TemplateControl<QPushButton>(*this, monitorpage::kStart);
+    m_selectAll = TemplateControl<QPushButton>(*this, monitorpage::kSelectAll);
+    m_clearAll = TemplateControl<QPushButton>(*this, monitorpage::kClearAll);
+    m_refresh = TemplateControl<QPushButton>(*this, monitorpage::kRefresh);
+    m_logToFile = TemplateControl<QCheckBox>(*this, monitorpage::kLogToFile);
     connect(m_start, &QPushButton::clicked, this, &CMonitor::OnStartStop);
     connect(m_selectAll, &QPushButton::clicked, this, [this] { OnSelectAll(true); });
     connect(m_clearAll, &QPushButton::clicked, this, [this] { OnSelectAll(false); });
@@ -54,7 +43,7 @@ CMonitor::CMonitor(CLink& link, QWidget* parent)
     connect(m_logToFile, &QCheckBox::clicked, this, &CMonitor::OnLogToFile);
 
     for (std::size_t i = 0; i < monitorpage::kIntervalButtons.size(); ++i) {
-        auto* button = Control<QRadioButton>(*this, monitorpage::kIntervalButtons[i]);
+        auto* button = TemplateControl<QRadioButton>(*this, monitorpage::kIntervalButtons[i]);
         const uint32_t ms = monitorpage::kIntervalsMs[i];
         connect(button, &QRadioButton::clicked, this, [this, ms] { OnInterval(ms); });
         if (ms == 1000)

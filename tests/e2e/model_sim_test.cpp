@@ -16,6 +16,7 @@
 #include "sim/simcontroller.h"
 #include "tests/support/scratchdir.h"
 #include "tests/support/simlinkfixture.h"
+#include "tests/support/simrequests.h"
 
 #include <gtest/gtest.h>
 
@@ -104,16 +105,7 @@ protected:
         return values;
     }
 
-    // The address of every request with this op, in the order received.
-    std::vector<int> RequestedAddresses(uint8_t op) const
-    {
-        std::vector<int> addresses;
-        for (const auto& e : sim.Trace())
-            if (e.kind == sim::TraceEntry::Kind::Request && e.bytes.size() == 7 && e.bytes[1] == op)
-                addresses.push_back(op <= OP_WRITEFLASH ? e.bytes[2] | e.bytes[3] << 8
-                                                        : e.bytes[2]);
-        return addresses;
-    }
+    std::vector<int> RequestedAddresses(uint8_t op) const { return ::RequestedAddresses(sim, op); }
 
     void SetRing(const std::vector<uint8_t>& values)
     {

@@ -7,6 +7,7 @@
 #include "platform/tickcount.h"
 #include "tests/support/scratchdir.h"
 #include "tests/support/simlinkfixture.h"
+#include "tests/support/simrequests.h"
 
 #include <gtest/gtest.h>
 
@@ -49,15 +50,7 @@ protected:
         sim.SetRam(static_cast<uint8_t>(address + 1), static_cast<uint8_t>(value >> 8));
     }
 
-    std::vector<int> RamReads() const
-    {
-        std::vector<int> addresses;
-        for (const auto& e : sim.Trace())
-            if (e.kind == sim::TraceEntry::Kind::Request && e.bytes.size() == 7 &&
-                e.bytes[1] == OP_READRAM)
-                addresses.push_back(e.bytes[2]);
-        return addresses;
-    }
+    std::vector<int> RamReads() const { return RequestedAddresses(sim, OP_READRAM); }
 
     // Waits (a real wait: the poller runs on its own thread) for the condition.
     static bool Eventually(const std::function<bool()>& condition, int timeoutMs = 10000)

@@ -14,6 +14,7 @@
 #include "tests/support/lockedfolder.h"
 #include "tests/support/memorylog.h"
 #include "tests/support/scratchdir.h"
+#include "tests/support/simrequests.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -102,15 +103,7 @@ protected:
     void Click(QAbstractButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
     void Tick(Gauge g) { Click(Box(g)); }
 
-    std::vector<int> RamReads() const
-    {
-        std::vector<int> addresses;
-        for (const auto& e : sim.Trace())
-            if (e.kind == sim::TraceEntry::Kind::Request && e.bytes.size() == 7 &&
-                e.bytes[1] == OP_READRAM)
-                addresses.push_back(e.bytes[2]);
-        return addresses;
-    }
+    std::vector<int> RamReads() const { return RequestedAddresses(sim, OP_READRAM); }
 
     std::vector<std::string> LogLines(const std::string& path = "Logs/Monitor.log") const
     {
