@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,18 @@ const std::vector<std::string> kKnownValues = {
     "--frozen", "--ram", "32=128", "--ram", "33=0",   "--ram", "44=0x6F", "--ram", "45=2", "--ram",
     "57=97",    "--ram", "58=1",   "--ram", "96=120", "--ram", "97=0",    "--ram", "59=0"};
 
-constexpr char kTime[] = "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}";
+// Whether text has the shape, where '9' stands for any digit.
+bool Shaped(const std::string& text, const std::string& shape)
+{
+    if (text.size() != shape.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (shape[i] == '9' ? (text[i] < '0' || text[i] > '9') : text[i] != shape[i])
+            return false;
+    return true;
+}
+
+constexpr char kTime[] = "9999-99-99T99:99:99.999";
 
 std::vector<Bytes> RamReads(std::initializer_list<uint8_t> addresses, int polls)
 {
@@ -33,13 +43,16 @@ std::vector<Bytes> RamReads(std::initializer_list<uint8_t> addresses, int polls)
     return reads;
 }
 
+// Every line: a time stamp, then the text.
 void ExpectLines(const std::string& out, std::size_t count, const std::string& afterTime)
 {
     const std::vector<std::string> lines = Lines(out);
     ASSERT_EQ(lines.size(), count) << out;
-    const std::regex line(std::string(kTime) + afterTime);
-    for (const std::string& l : lines)
-        EXPECT_TRUE(std::regex_match(l, line)) << l;
+    const std::size_t stamp = std::string(kTime).size();
+    for (const std::string& l : lines) {
+        EXPECT_TRUE(Shaped(l.substr(0, stamp), kTime)) << l;
+        EXPECT_EQ(l.substr(std::min(stamp, l.size())), afterTime);
+    }
 }
 
 TEST(CliMonitor, PrintsALineAPollWithEveryGaugeByDefault)
@@ -50,8 +63,8 @@ TEST(CliMonitor, PrintsALineAPollWithEveryGaugeByDefault)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
     ExpectLines(r.out, 2,
-                " throttle 50 % temperature 31\\.5 \u00B0C battery-voltage 36\\.2 Volts "
-                "output-current 120\\.0 Amps battery-current 60\\.2 Amps error-flags 0x00");
+                " throttle 50 % temperature 31.5 \u00B0C battery-voltage 36.2 Volts "
+                "output-current 120.0 Amps battery-current 60.2 Amps error-flags 0x00");
     EXPECT_EQ(sim.Requests(), RamReads({0x2C, 0x39, 0x3B, 0x20, 0x60}, 2));
 }
 
@@ -63,11 +76,13 @@ TEST(CliMonitor, NamedGaugesAsJsonReadWhatTheyNeed)
         At(sim.Pty(), {"monitor", "--json", "--count", "1", "error-flags", "battery-current"}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(Lines(r.out).size(), 1u) << r.out;
-    EXPECT_TRUE(std::regex_match(Lines(r.out)[0],
-                                 std::regex(std::string("\\{\"time\":\"") + kTime +
-                                            "\",\"battery-current\":60\\.2,\"error-flags\":"
-                                            "\"0x00\"\\}")))
-        << r.out;
+    const std::string line = Lines(r.out)[0];
+    const std::string head = "{\"time\":\"";
+    ASSERT_GT(line.size(), head.size() + 23) << line;
+    EXPECT_EQ(line.substr(0, head.size()), head);
+    EXPECT_TRUE(Shaped(line.substr(head.size(), 23), kTime)) << line;
+    EXPECT_EQ(line.substr(head.size() + 23),
+              "\",\"battery-current\":60.2,\"error-flags\":\"0x00\"}");
     EXPECT_EQ(sim.Requests(), RamReads({0x3B, 0x20, 0x60}, 1));
 }
 
@@ -93,11 +108,11 @@ TEST(CliMonitor, LogsInTheMonitorsFormatAndAnInterruptLeavesItComplete)
     EXPECT_LT((testsupport::NowMicros() - signalled) / 1e6, 5.0);
 
     const std::string content = ScratchDir::Read(path);
-    const std::regex log("TimeStamp,ThrottlePos,DiodeTemp,BatteryVoltage,OutputCurrent,"
-                         "BatteryCurrent,ErrorFlags\r\n"
-                         "[0-9]{2}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}"
-                         "  ,,,,,0x00\r\n");
-    EXPECT_TRUE(std::regex_match(content, log)) << content;
+    const std::string header = std::string("TimeStamp,ThrottlePos,DiodeTemp,BatteryVoltage,"
+                                           "OutputCurrent,BatteryCurrent,ErrorFlags\r\n");
+    EXPECT_EQ(content.substr(0, header.size()), header);
+    EXPECT_TRUE(Shaped(content.substr(header.size()), "99/99/99 99:99:99.999  ,,,,,0x00\r\n"))
+        << content;
 }
 
 TEST(CliMonitor, ASilentControllerEndsItWithTheMessage)
