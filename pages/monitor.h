@@ -56,8 +56,9 @@ public:
     bool IsPolling() const { return m_polling; }
     uint32_t IntervalMs() const { return m_poller.IntervalMs(); }
 
-    // Each poll the page shows, as it shows it (for the live plot).
 Q_SIGNALS:
+    // Each poll the page shows, Refresh included, as it shows it (the live
+    // plot draws them).
     void Polled(const PollFields& fields);
 
 private:
