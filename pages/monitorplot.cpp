@@ -175,7 +175,10 @@ bool CMonitorPlot::OpenLog(const QString& path)
     Redraw();
     if (!content.problems.empty())
         ShowMessage(this,
-                    path + QStringLiteral(": %1 lines skipped:").arg(content.problems.size()) +
+                    path +
+                        (content.problems.size() == 1
+                             ? QStringLiteral(": 1 line skipped:")
+                             : QStringLiteral(": %1 lines skipped:").arg(content.problems.size())) +
                         problems,
                     QMessageBox::Information);
     return true;
