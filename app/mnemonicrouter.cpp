@@ -56,8 +56,10 @@ CMnemonicRouter::Claimants CMnemonicRouter::ClaimantsOf(const QKeyEvent& key) co
 bool CMnemonicRouter::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // A disabled window (under a progress dialog) takes no keys at all.
     if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) ||
-        !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != m_window)
+        !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != m_window ||
+        !m_window->isEnabled())
         return false;
     const auto& key = static_cast<const QKeyEvent&>(*event);
     const Claimants claimants = ClaimantsOf(key);

@@ -1,0 +1,164 @@
+// The progress dialog over the real main window: what it disables while it
+// lives, what Cancel, Escape and the close box do, its range, a close of the
+// window met while pumping, and an owner that leaves by an exception.
+#include "pages/control.h"
+#include "pages/controlid.h"
+#include "pages/propsheet.h"
+#include "pages/upgradedlg.h"
+#include "tests/app/framefixture.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using apptest::FrameTest;
+using apptest::WaitUntil;
+
+namespace {
+
+class UpgradeDlgTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        StoreSimPort();
+        StartAndRefresh();
+    }
+
+    std::unique_ptr<CUpgradeDlg> Open(int lower = 0, int upper = 256)
+    {
+        return std::make_unique<CUpgradeDlg>(frame.data(), &frame->Sheet(), frame->LongOperations(),
+                                             QStringLiteral("Reading Throttle Table..."), lower,
+                                             upper);
+    }
+};
+
+enum class Way { CancelButton, Escape, CloseBox };
+
+class UpgradeDlgCancelTest : public UpgradeDlgTest, public testing::WithParamInterface<Way> {};
+
+} // namespace
+
+TEST_F(UpgradeDlgTest, WhileItLivesOnlyItTakesInput)
+{
+    auto dialog = Open();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Korvane Motor Control Monitor"));
+    EXPECT_EQ(dialog->Message(), QStringLiteral("Reading Throttle Table..."));
+    EXPECT_EQ(dialog->Position(), 0);
+    EXPECT_EQ(dialog->size(), QSize(279, 128)); // 186 x 79 units
+    EXPECT_FALSE(frame->isEnabled());
+    EXPECT_FALSE(frame->Sheet().isEnabled());
+    auto* cancel = FindControl<QPushButton>(*dialog, CUpgradeDlg::kCancelId);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->isEnabled());
+    EXPECT_EQ(cancel->text(), QStringLiteral("&Cancel"));
+    EXPECT_TRUE(frame->LongOperations().IsRunning());
+
+    // The pages and the menu take nothing meanwhile.
+    const std::size_t before = sim.RequestCount();
+    QWidget& page = frame->Sheet().ControlPage();
+    QTest::mouseClick(FindControl<QPushButton>(page, controlpanel::kRefresh), Qt::LeftButton);
+    QTest::keyClick(frame.data(), Qt::Key_S, Qt::AltModifier);
+    dialog->PumpMessages();
+    EXPECT_EQ(sim.RequestCount(), before);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    dialog.reset();
+    EXPECT_TRUE(frame->isEnabled());
+    EXPECT_TRUE(frame->Sheet().isEnabled());
+    EXPECT_FALSE(frame->LongOperations().IsRunning());
+    QTest::mouseClick(FindControl<QPushButton>(page, controlpanel::kRefresh), Qt::LeftButton);
+    EXPECT_GT(sim.RequestCount(), before);
+}
+
+TEST_P(UpgradeDlgCancelTest, OnlySetsTheFlagAndTheDialogStays)
+{
+    auto dialog = Open();
+    EXPECT_FALSE(dialog->IsCancelled());
+    switch (GetParam()) {
+    case Way::CancelButton:
+        QTest::mouseClick(FindControl<QPushButton>(*dialog, CUpgradeDlg::kCancelId),
+                          Qt::LeftButton);
+        break;
+    case Way::Escape: QTest::keyClick(dialog.get(), Qt::Key_Escape); break;
+    case Way::CloseBox: dialog->close(); break;
+    }
+    dialog->PumpMessages();
+    EXPECT_TRUE(dialog->IsCancelled());
+    EXPECT_TRUE(dialog->CancelSource().IsCancelled());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(frame->isEnabled());
+    // For good: nothing the owner does takes it back.
+    dialog->SetPos(100);
+    dialog->PumpMessages();
+    EXPECT_TRUE(dialog->IsCancelled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, UpgradeDlgCancelTest,
+                         testing::Values(Way::CancelButton, Way::Escape, Way::CloseBox),
+                         [](const testing::TestParamInfo<Way>& p) {
+                             switch (p.param) {
+                             case Way::CancelButton: return std::string("CancelButton");
+                             case Way::Escape: return std::string("Escape");
+                             case Way::CloseBox: return std::string("CloseBox");
+                             }
+                             return std::string();
+                         });
+
+TEST_F(UpgradeDlgTest, ARangeBeyondSixteenBitsFillsTheBarOnce)
+{
+    auto dialog = Open(0, 300000);
+    EXPECT_EQ(dialog->Minimum(), 0);
+    EXPECT_EQ(dialog->Maximum(), 300000);
+    for (int position : {0, 65535, 65536, 150000, 300000}) {
+        dialog->SetPos(position);
+        EXPECT_EQ(dialog->Position(), position);
+    }
+    dialog->SetMessage("Writing FLASH memory...");
+    dialog->SetRange(0, 300000);
+    EXPECT_EQ(dialog->Position(), 0);
+    EXPECT_EQ(dialog->Message(), QStringLiteral("Writing FLASH memory..."));
+}
+
+TEST_F(UpgradeDlgTest, ACloseOfTheWindowDuringThePumpWaitsForTheOperationsEnd)
+{
+    {
+        auto dialog = Open();
+        QTimer::singleShot(0, frame.data(), [this] { frame->close(); });
+        for (int step = 0; step < 20 && !dialog->IsCancelled(); ++step) {
+            dialog->SetPos(step);
+            dialog->PumpMessages();
+            QTest::qSleep(5);
+        }
+        // Cancelled by the close, which is held back: the window and its
+        // port are still there while the operation runs.
+        EXPECT_TRUE(dialog->IsCancelled());
+        dialog->PumpMessages();
+        ASSERT_FALSE(frame.isNull());
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_TRUE(frame->Link().IsOpen());
+    }
+    // The operation over, the close goes ahead.
+    EXPECT_TRUE(WaitUntil([&] { return frame.isNull(); }));
+}
+
+TEST_F(UpgradeDlgTest, AnOwnerLeavingByAnExceptionGetsBothWindowsBack)
+{
+    try {
+        auto dialog = Open();
+        dialog->PumpMessages();
+        throw std::runtime_error("the operation failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(frame->isEnabled());
+    EXPECT_TRUE(frame->Sheet().isEnabled());
+    EXPECT_FALSE(frame->LongOperations().IsRunning());
+}
