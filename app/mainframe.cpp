@@ -98,7 +98,7 @@ bool CMainFrame::OnCreate()
     });
 
     // Only now: the first page reads the controller as soon as it is shown.
-    m_sheet = new CPropSheet(m_link, this);
+    m_sheet = new CPropSheet(m_link, this, &m_longOperations);
     setCentralWidget(m_sheet);
     m_sheet->SetActivePage(m_stored.view);
     new CMnemonicRouter(this, menuBar(), [this] { return m_sheet->currentWidget(); });

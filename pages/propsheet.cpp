@@ -3,33 +3,23 @@
 #include "pages/control.h"
 #include "pages/monitor.h"
 #include "pages/page.h"
+#include "pages/throttle.h"
 
 #include <QShowEvent>
 #include <QTimer>
 
 namespace {
 
-// The pages' templates are 320 x 204 dialog units (1.5 x 1.625 pixels a
-// unit); an empty page keeps that size so the sheet does not change size
-// when the page gets its controls.
-constexpr QSize kPageSize(480, 332);
-
 // How long the first activation waits for a first paint.
 constexpr int kUnpaintedActivationMs = 1000;
 
-CPage* EmptyPage(CLink& link, const QString& caption, QWidget* parent)
-{
-    auto* page = new CPage(link, caption, parent);
-    page->setMinimumSize(kPageSize);
-    return page;
-}
-
 } // namespace
 
-CPropSheet::CPropSheet(CLink& link, QWidget* parent)
-    : QTabWidget(parent), m_control(new CControl(link, this)), m_monitor(new CMonitor(link, this))
+CPropSheet::CPropSheet(CLink& link, QWidget* parent, CLongOperations* operations)
+    : QTabWidget(parent), m_control(new CControl(link, this)),
+      m_throttle(new CThrottle(link, operations, this)), m_monitor(new CMonitor(link, this))
 {
-    m_pages = {m_control, EmptyPage(link, QStringLiteral("Throttle Response"), this), m_monitor};
+    m_pages = {m_control, m_throttle, m_monitor};
     setWindowTitle(QStringLiteral("Korvane Motor Controller"));
     // The tab texts are the pages' captions.
     for (CPage* page : m_pages)

@@ -5,7 +5,9 @@
 #include <array>
 
 class CControl;
+class CLongOperations;
 class CMonitor;
+class CThrottle;
 class CLink;
 class CPage;
 class QPaintEvent;
@@ -22,7 +24,7 @@ class QShowEvent;
 // sheet has been painted once, so that the window is not a black rectangle
 // while the page waits on a slow or silent controller.
 //
-// "Throttle Response" is an empty page with its caption in this build.
+
 class CPropSheet : public QTabWidget {
     Q_OBJECT
 public:
@@ -31,7 +33,10 @@ public:
     static constexpr int kMonitorPage = 2;
     static constexpr int kPageCount = 3;
 
-    explicit CPropSheet(CLink& link, QWidget* parent = nullptr);
+    // operations: the window's long operations, which the pages' progress
+    // dialogs join; a sheet on its own passes none.
+    explicit CPropSheet(CLink& link, QWidget* parent = nullptr,
+                        CLongOperations* operations = nullptr);
     ~CPropSheet() override;
     CPropSheet(const CPropSheet&) = delete;
     CPropSheet& operator=(const CPropSheet&) = delete;
@@ -41,7 +46,7 @@ public:
     int GetActiveIndex() const;
 
     CControl& ControlPage() { return *m_control; }
-    CPage& ThrottlePage() { return *m_pages[kThrottlePage]; }
+    CThrottle& ThrottlePage() { return *m_throttle; }
     CMonitor& MonitorPage() { return *m_monitor; }
     CPage& Page(int index) { return *m_pages.at(static_cast<std::size_t>(index)); }
 
@@ -61,6 +66,7 @@ private:
     void ActivateFirstPages();
 
     CControl* m_control;
+    CThrottle* m_throttle;
     CMonitor* m_monitor;
     std::array<CPage*, kPageCount> m_pages{}; // in tab order, m_control first
     bool m_shown = false;

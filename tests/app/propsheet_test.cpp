@@ -3,6 +3,7 @@
 #include "pages/control.h"
 #include "pages/monitor.h"
 #include "pages/propsheet.h"
+#include "pages/throttle.h"
 #include "sim/simcontroller.h"
 #include "tests/app/apptest.h"
 #include "tests/support/simlinkfixture.h"
@@ -31,7 +32,8 @@ TEST_F(PropSheetTest, HoldsThreePagesInTheirFixedOrder)
     EXPECT_EQ(sheet.tabText(1), QStringLiteral("Throttle Response"));
     EXPECT_EQ(sheet.tabText(2), QStringLiteral("Monitor"));
     EXPECT_EQ(sheet.widget(CPropSheet::kControlPage), &sheet.ControlPage());
-    EXPECT_EQ(sheet.widget(CPropSheet::kThrottlePage), &sheet.ThrottlePage());
+    EXPECT_EQ(sheet.widget(CPropSheet::kThrottlePage),
+              static_cast<QWidget*>(&sheet.ThrottlePage()));
     EXPECT_EQ(sheet.widget(CPropSheet::kMonitorPage), static_cast<QWidget*>(&sheet.MonitorPage()));
     EXPECT_EQ(sheet.GetActiveIndex(), CPropSheet::kControlPage);
     EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Korvane Motor Controller"));
@@ -48,7 +50,7 @@ TEST_F(PropSheetTest, PagesOutsideTheSheetAreIgnored)
     }
 }
 
-TEST_F(PropSheetTest, EmptyPagesHaveTheSizeOfAPageTemplate)
+TEST_F(PropSheetTest, PagesHaveTheSizeOfAPageTemplate)
 {
     CPropSheet sheet(link);
     for (QWidget* page :

@@ -1,0 +1,243 @@
+#include "throttle.h"
+
+#include "ui_throttle.h"
+
+#include "link/link.h"
+#include "link/zelexception.h"
+#include "log/log.h"
+#include "pages/controlid.h"
+#include "pages/dialogfont.h"
+#include "pages/messagebox.h"
+#include "pages/propsheet.h"
+#include "pages/symbollabel.h"
+#include "pages/upgradedlg.h"
+#include "pages/waitcursor.h"
+
+#include <QFrame>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+constexpr char kNotCompletelyWritten[] = "Throttle table not completely written";
+
+// The curve-list entries in the order of the response buttons.
+const ThrottleCurve& CurveOfButton(const CurveList& curves, int index)
+{
+    switch (index) {
+    case 0: return curves.Linear();
+    case 1: return curves.SCurve();
+    case 2: return curves.Progressive();
+    case 3: return curves.Inductive();
+    default: return curves.Custom();
+    }
+}
+
+} // namespace
+
+CThrottle::CThrottle(CLink& link, CLongOperations* operations, QWidget* parent)
+    : CPage(link, QString(), parent), m_ui(std::make_unique<Ui::CThrottle>()),
+      m_operations(operations != nullptr ? *operations : m_ownOperations), m_table(link),
+      m_sensor(link)
+{
+    m_ui->setupUi(this);
+    setFont(DialogFont());
+    GrowToText(*this);
+    m_symbolLabels = {CSymbolLabel::Attach(*this, throttlepage::kSymbolLabel0To5k,
+                                           throttlepage::kSensorButtons[0]),
+                      CSymbolLabel::Attach(*this, throttlepage::kSymbolLabel5kTo0,
+                                           throttlepage::kSensorButtons[1])};
+
+    // Two groups of buttons on one page: each its own exclusive group.
+    for (std::size_t i = 0; i < m_sensorButtons.size(); ++i) {
+        m_sensorButtons[i] = TemplateControl<QRadioButton>(*this, throttlepage::kSensorButtons[i]);
+        m_sensorGroup.addButton(m_sensorButtons[i], static_cast<int>(i));
+    }
+    for (std::size_t i = 0; i < m_curveButtons.size(); ++i) {
+        m_curveButtons[i] = TemplateControl<QRadioButton>(*this, throttlepage::kCurveButtons[i]);
+        m_curveGroup.addButton(m_curveButtons[i], static_cast<int>(i));
+    }
+    m_set = TemplateControl<QPushButton>(*this, throttlepage::kSet);
+    m_graph = TemplateControl<QFrame>(*this, throttlepage::kGraph);
+    // The page draws the curve under the frame, which draws only its border.
+    m_graph->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    connect(&m_curveGroup, &QButtonGroup::idClicked, this, &CThrottle::OnCurveClicked);
+    connect(&m_sensorGroup, &QButtonGroup::idClicked, this, [this] { OnSensorClicked(); });
+    connect(m_set, &QPushButton::clicked, this, &CThrottle::WriteThrottleTable);
+    connect(TemplateControl<QPushButton>(*this, throttlepage::kRefresh), &QPushButton::clicked,
+            this, &CThrottle::ReadThrottleTable);
+}
+
+CThrottle::~CThrottle() = default;
+
+QWidget* CThrottle::Sheet() const
+{
+    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
+        if (auto* sheet = qobject_cast<CPropSheet*>(w))
+            return sheet;
+    return nullptr;
+}
+
+void CThrottle::OnSetActive()
+{
+    if (!m_readOnce)
+        ReadThrottleTable();
+    else
+        RedrawGraph();
+}
+
+void CThrottle::ShowSensor(uint8_t code)
+{
+    // Exclusive groups cannot uncheck their last button by themselves.
+    m_sensorGroup.setExclusive(false);
+    for (std::size_t i = 0; i < m_sensorButtons.size(); ++i)
+        m_sensorButtons[i]->setChecked(throttlepage::kSensorCodes[i] == code);
+    m_sensorGroup.setExclusive(true);
+    for (CSymbolLabel* label : m_symbolLabels)
+        label->update();
+}
+
+void CThrottle::ShowCurve(const ThrottleCurve* curve)
+{
+    m_curveGroup.setExclusive(false);
+    for (std::size_t i = 0; i < m_curveButtons.size(); ++i)
+        m_curveButtons[i]->setChecked(curve != nullptr &&
+                                      &CurveOfButton(m_curves, static_cast<int>(i)) == curve);
+    m_curveGroup.setExclusive(true);
+}
+
+std::optional<uint8_t> CThrottle::CheckedSensorCode() const
+{
+    for (std::size_t i = 0; i < m_sensorButtons.size(); ++i)
+        if (m_sensorButtons[i]->isChecked())
+            return throttlepage::kSensorCodes[i];
+    return std::nullopt;
+}
+
+void CThrottle::ReadThrottleTable()
+{
+    m_readOnce = true;
+    m_curves.ClearCustom();
+    CWaitCursor wait;
+    try {
+        const uint8_t code = m_sensor.ReadType();
+        m_storedSensor = code;
+        ShowSensor(code);
+        const bool mayChange = m_sensor.ReadTypeMayChange();
+        for (QRadioButton* button : m_sensorButtons)
+            button->setEnabled(mayChange);
+        {
+            CUpgradeDlg progress(window(), Sheet(), m_operations,
+                                 QStringLiteral("Reading Throttle Table..."), 0, 256);
+            m_table.Read(m_curves, &progress);
+        }
+        const ThrottleCurve& recognised = m_curves.Recognise();
+        m_stored = &recognised;
+        m_chosen = &recognised;
+        ShowCurve(m_chosen);
+        m_curveButtons[4]->setEnabled(m_stored == &m_curves.Custom());
+    } catch (const CZelException&) {
+        RedrawGraph();
+        ShowNotResponding(this);
+        return;
+    }
+    RedrawGraph();
+}
+
+void CThrottle::WriteThrottleTable()
+{
+    if (!Link().IsOpen())
+        return;
+    CWaitCursor wait;
+    bool complete = true;
+    try {
+        if (m_chosen != nullptr && m_chosen != m_stored) {
+            m_table.ReadAddress();
+            bool done = false;
+            {
+                CUpgradeDlg progress(window(), Sheet(), m_operations,
+                                     QStringLiteral("Writing Throttle Table..."), 0, 256);
+                done = m_table.Write(*m_chosen, &progress);
+            }
+            // A table cut short holds no curve the page can name.
+            m_stored = done ? m_chosen : nullptr;
+            complete = done;
+        }
+        const uint8_t code = CheckedSensorCode().value_or(throttlepage::kNoSensor);
+        m_storedSensor = code;
+        m_sensor.WriteType(code);
+    } catch (const CZelException&) {
+        if (m_chosen != m_stored && m_table.EntriesDone() > 0)
+            m_stored = nullptr;
+        UpdateSetButton();
+        ShowNotResponding(this);
+        return;
+    }
+    UpdateSetButton();
+    if (!complete) {
+        Link().Log().Log(2, "%s: entries 0-%d rewritten", kNotCompletelyWritten,
+                         m_table.EntriesDone() - 1);
+        ShowMessage(this, QString::fromLatin1(kNotCompletelyWritten), QMessageBox::Warning);
+    }
+}
+
+void CThrottle::OnCurveClicked(int index)
+{
+    m_chosen = &CurveOfButton(m_curves, index);
+    RedrawGraph();
+}
+
+void CThrottle::OnSensorClicked()
+{
+    for (CSymbolLabel* label : m_symbolLabels)
+        label->update();
+    UpdateSetButton();
+}
+
+void CThrottle::UpdateSetButton()
+{
+    bool enable = false;
+    if (m_chosen != m_stored) {
+        enable = true;
+    } else if (m_storedSensor) {
+        bool known = false;
+        for (std::size_t i = 0; i < m_sensorButtons.size(); ++i)
+            if (throttlepage::kSensorCodes[i] == *m_storedSensor) {
+                known = true;
+                enable = !m_sensorButtons[i]->isChecked();
+            }
+        if (!known)
+            enable = CheckedSensorCode().has_value();
+    }
+    m_set->setEnabled(enable);
+}
+
+void CThrottle::RedrawGraph()
+{
+    update(m_graph->geometry());
+    repaint(m_graph->geometry());
+    UpdateSetButton();
+}
+
+void CThrottle::paintEvent(QPaintEvent* event)
+{
+    CPage::paintEvent(event);
+    if (m_chosen == nullptr)
+        return;
+    // The frame's client area; a value goes to row h - y*h/255, so 0 lies
+    // just below the visible rows.
+    const QRect client = m_graph->contentsRect().translated(m_graph->pos());
+    const int w = client.width();
+    const int h = client.height();
+    QPolygon line;
+    const ThrottleCurve::Table& values = m_chosen->Values();
+    for (int i = 0; i < 256; ++i)
+        line << QPoint(client.left() + i * w / 255,
+                       client.top() + h - values[static_cast<std::size_t>(i)] * h / 255);
+    QPainter painter(this);
+    painter.setClipRect(client);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawPolyline(line);
+}

@@ -1,0 +1,301 @@
+// The Throttle Response page on the real link, over a pseudo-terminal,
+// against the simulated controller (the factory table is Linear, at FLASH
+// 0x1000): what a read shows, the Set button's rules, what Set writes, a
+// cancel of the read and of the write, failures, and the graph.
+#include "link/link.h"
+#include "link/packet.h"
+#include "model/builtincurves.h"
+#include "model/eepromcells.h"
+#include "pages/controlid.h"
+#include "pages/throttle.h"
+#include "pages/upgradedlg.h"
+#include "sim/simcontroller.h"
+#include "tests/pages/messageboxcatcher.h"
+#include "tests/support/memorylog.h"
+#include "tests/support/simrequests.h"
+
+#include <QFrame>
+#include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace ids = throttlepage;
+
+class ThrottlePageTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(sim.Start(&error)) << error;
+        sim.SetLiveValuesMoving(false);
+        sim.SetEeprom(eeprom::kSensorType, 255);
+        sim.SetEeprom(eeprom::kOptions, 1);
+        link.Port().SetPortName(sim.SlavePath());
+        ASSERT_TRUE(link.Port().Open());
+        ASSERT_TRUE(link.StartReader());
+        link.SetRetryDelay(50);
+        link.SetWriteDelay(0);
+        page = std::make_unique<CThrottle>(link, nullptr);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    }
+
+    template <class T> T& Control(int id) const
+    {
+        T* control = FindControl<T>(*page, id);
+        if (control == nullptr)
+            throw std::runtime_error("no control " + std::to_string(id));
+        return *control;
+    }
+    QRadioButton& Sensor(std::size_t i) const
+    {
+        return Control<QRadioButton>(ids::kSensorButtons[i]);
+    }
+    QRadioButton& Curve(std::size_t i) const
+    {
+        return Control<QRadioButton>(ids::kCurveButtons[i]);
+    }
+    bool SetEnabled() const { return Control<QPushButton>(ids::kSet).isEnabled(); }
+    void Click(QAbstractButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
+
+    // Cancels the progress dialog once it reaches the entry.
+    void CancelAt(int entry)
+    {
+        cancelTimer.setInterval(0);
+        QObject::connect(&cancelTimer, &QTimer::timeout, [this, entry] {
+            for (CUpgradeDlg* dialog : page->findChildren<CUpgradeDlg*>())
+                if (dialog->Position() == entry && !dialog->IsCancelled())
+                    dialog->CancelSource().Cancel();
+        });
+        cancelTimer.start();
+    }
+
+    std::vector<std::pair<int, int>> EepromWrites() const
+    {
+        std::vector<std::pair<int, int>> writes;
+        for (const auto& e : sim.Trace())
+            if (e.kind == sim::TraceEntry::Kind::Request && e.bytes[1] == OP_WRITEEEPROM)
+                writes.emplace_back(e.bytes[2], e.bytes[4]);
+        return writes;
+    }
+
+    void PutTable(const ThrottleCurve::Table& values)
+    {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            sim.SetFlash(static_cast<uint16_t>(0x1000 + i),
+                         static_cast<uint16_t>(0x3400 + values[i]));
+    }
+
+    // Declared first, so that it outlives the link that talks to it.
+    sim::SimController sim;
+    MemoryLog log{3};
+    CLink link{log};
+    MessageBoxCatcher boxes;
+    QTimer cancelTimer;
+    std::unique_ptr<CThrottle> page;
+};
+
+} // namespace
+
+TEST_F(ThrottlePageTest, AReadShowsTheSensorAndTheCurveAndLaterVisitsReadNothing)
+{
+    EXPECT_FALSE(SetEnabled());
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_FALSE(Curve(i).isChecked());
+    page->OnSetActive();
+    EXPECT_TRUE(Sensor(0).isChecked());
+    EXPECT_TRUE(Curve(0).isChecked());
+    EXPECT_FALSE(Curve(4).isEnabled()); // Custom
+    EXPECT_FALSE(SetEnabled());
+    EXPECT_EQ(page->StoredCurve()->Name(), "Linear");
+    EXPECT_TRUE(page->findChildren<CUpgradeDlg*>().empty()); // the dialog is gone
+    EXPECT_TRUE(page->isEnabled());
+
+    // Another curve enables Set; back to the stored one disables it.
+    Click(Curve(1));
+    EXPECT_TRUE(SetEnabled());
+    EXPECT_EQ(page->ChosenCurve()->Name(), "SCurve");
+    Click(Curve(0));
+    EXPECT_FALSE(SetEnabled());
+    Click(Sensor(2));
+    EXPECT_TRUE(SetEnabled());
+    Click(Sensor(0));
+    EXPECT_FALSE(SetEnabled());
+
+    const std::size_t requests = sim.RequestCount();
+    page->OnSetActive();
+    EXPECT_EQ(sim.RequestCount(), requests);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(ThrottlePageTest, ATableOfNoCurveIsCustomAndStaysTheStoredOne)
+{
+    ThrottleCurve::Table values = kSCurveTable;
+    values[100] = static_cast<uint8_t>(values[100] + 1);
+    PutTable(values);
+    page->OnSetActive();
+    EXPECT_TRUE(Curve(4).isChecked());
+    EXPECT_TRUE(Curve(4).isEnabled());
+    Click(Curve(0));
+    EXPECT_TRUE(SetEnabled());
+    Click(Curve(4));
+    EXPECT_FALSE(SetEnabled());
+}
+
+TEST_F(ThrottlePageTest, SetWithTheCurveUnchangedWritesOnlyTheSensorCode)
+{
+    page->OnSetActive();
+    sim.ClearTrace();
+    Click(Sensor(2)); // 0 - 5V
+    Click(Control<QPushButton>(ids::kSet));
+    EXPECT_EQ(EepromWrites(), (std::vector<std::pair<int, int>>{{22, 1}}));
+    EXPECT_TRUE(RequestedAddresses(sim, OP_WRITEFLASH).empty());
+    EXPECT_TRUE(RequestedAddresses(sim, OP_READFLASH).empty());
+    EXPECT_FALSE(SetEnabled());
+    EXPECT_EQ(page->StoredSensorCode(), 1);
+}
+
+struct SensorCase {
+    const char* what;
+    uint8_t code;
+    uint8_t options;
+    int checked; // the sensor button checked after the read, -1 none
+    bool enabled;
+    uint8_t written; // by Set after choosing another curve
+};
+
+class ThrottleSensorTest : public ThrottlePageTest,
+                           public testing::WithParamInterface<SensorCase> {};
+
+TEST_P(ThrottleSensorTest, TheStoredCodeAndTheOptionBitRuleTheSensorButtons)
+{
+    const SensorCase& c = GetParam();
+    sim.SetEeprom(eeprom::kSensorType, c.code);
+    sim.SetEeprom(eeprom::kOptions, c.options);
+    page->OnSetActive();
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(Sensor(i).isChecked(), static_cast<int>(i) == c.checked) << i;
+        EXPECT_EQ(Sensor(i).isEnabled(), c.enabled) << i;
+    }
+    EXPECT_FALSE(SetEnabled());
+    Click(Curve(3)); // Inductive
+    sim.ClearTrace();
+    Click(Control<QPushButton>(ids::kSet));
+    const std::vector<std::pair<int, int>> writes = EepromWrites();
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.back(), (std::pair<int, int>{22, c.written}));
+    EXPECT_EQ(RequestedAddresses(sim, OP_WRITEFLASH).size(), 256u);
+    EXPECT_EQ(page->StoredCurve()->Name(), "Inductive");
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ThrottleSensorTest,
+                         testing::Values(SensorCase{"Code255", 255, 1, 0, true, 255},
+                                         SensorCase{"Code0", 0, 1, 1, true, 0},
+                                         SensorCase{"Code2", 2, 1, 3, true, 2},
+                                         SensorCase{"Code7", 7, 1, -1, true, 204},
+                                         SensorCase{"Code204", 204, 1, -1, true, 204},
+                                         SensorCase{"OptionBitClear", 1, 0xFE, 2, false, 1}),
+                         [](const testing::TestParamInfo<SensorCase>& p) {
+                             return std::string(p.param.what);
+                         });
+
+TEST_F(ThrottlePageTest, ACancelledWriteLeavesNoStoredCurveAndSetEnabled)
+{
+    page->OnSetActive();
+    Click(Curve(1)); // S-Curve
+    sim.ClearTrace();
+    CancelAt(16);
+    Click(Control<QPushButton>(ids::kSet));
+    cancelTimer.stop();
+    // Entries 0 to 16 were rewritten, the rest not.
+    std::vector<int> expected;
+    for (int i = 0; i <= 16; ++i)
+        expected.push_back(0x1000 + i);
+    EXPECT_EQ(RequestedAddresses(sim, OP_WRITEFLASH), expected);
+    EXPECT_EQ(page->StoredCurve(), nullptr);
+    EXPECT_TRUE(SetEnabled());
+    EXPECT_EQ(boxes.Texts(), std::vector<QString>{"Throttle table not completely written"});
+    EXPECT_TRUE(page->isEnabled());
+    // The sensor code is still written after the table step.
+    EXPECT_EQ(EepromWrites(), (std::vector<std::pair<int, int>>{{22, 255}}));
+
+    // The next Set writes the whole table.
+    sim.ClearTrace();
+    Click(Control<QPushButton>(ids::kSet));
+    EXPECT_EQ(RequestedAddresses(sim, OP_WRITEFLASH).size(), 256u);
+    EXPECT_EQ(page->StoredCurve()->Name(), "SCurve");
+    EXPECT_FALSE(SetEnabled());
+}
+
+TEST_F(ThrottlePageTest, ACancelledReadIsCustomWithZerosAfterTheCancelPoint)
+{
+    CancelAt(16);
+    page->OnSetActive();
+    cancelTimer.stop();
+    EXPECT_TRUE(Curve(4).isChecked());
+    EXPECT_TRUE(Curve(4).isEnabled());
+    const ThrottleCurve::Table& read = page->ChosenCurve()->Values();
+    for (std::size_t i = 0; i < read.size(); ++i)
+        EXPECT_EQ(read[i], i <= 16 ? kLinearTable[i] : 0) << i;
+}
+
+TEST_F(ThrottlePageTest, AControllerThatStopsAnsweringGivesTheMessageAndTheWindowBack)
+{
+    link.SetRetries(1);
+    link.SetRetryDelay(5);
+    sim::SimFaults faults;
+    faults.dropEveryNth = 40; // in the table
+    sim.SetFaults(faults);
+    page->OnSetActive();
+    EXPECT_EQ(boxes.Texts(), std::vector<QString>{"Motor controller is not responding"});
+    EXPECT_TRUE(page->findChildren<CUpgradeDlg*>().empty());
+    EXPECT_TRUE(page->isEnabled());
+    EXPECT_EQ(page->StoredCurve(), nullptr);
+    EXPECT_TRUE(Sensor(0).isChecked()); // read before the failure
+
+    // The port closed: Set does nothing, Refresh ends with the message.
+    boxes.Clear();
+    link.Close();
+    Click(Curve(1));
+    const std::size_t before = sim.RequestCount();
+    Click(Control<QPushButton>(ids::kSet));
+    EXPECT_EQ(sim.RequestCount(), before);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    Click(Control<QPushButton>(ids::kRefresh));
+    EXPECT_EQ(boxes.Texts(), std::vector<QString>{"Motor controller is not responding"});
+}
+
+TEST_F(ThrottlePageTest, TheGraphDrawsTheChosenCurveToTheTopRightCornerAndNothingBeforeARead)
+{
+    const QFrame& graph = Control<QFrame>(ids::kGraph);
+    const QRect client = graph.contentsRect().translated(graph.pos());
+    const auto blackPixels = [&](const QImage& image) {
+        int count = 0;
+        for (int y = client.top(); y <= client.bottom(); ++y)
+            for (int x = client.left(); x <= client.right(); ++x)
+                count += image.pixelColor(x, y) == QColor(Qt::black);
+        return count;
+    };
+    EXPECT_EQ(blackPixels(page->grab().toImage()), 0);
+
+    page->OnSetActive();
+    for (std::size_t i = 0; i < 4; ++i) {
+        Click(Curve(i));
+        const QImage image = page->grab().toImage();
+        // Entries 254 and 255 are 255: the top row, the last column.
+        EXPECT_EQ(image.pixelColor(client.right(), client.top()), QColor(Qt::black)) << i;
+        // One pixel wide: about one black pixel a column, never a filled area.
+        EXPECT_GE(blackPixels(image), client.width());
+        EXPECT_LT(blackPixels(image), 3 * (client.width() + client.height()));
+    }
+}
