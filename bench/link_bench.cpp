@@ -1,36 +1,20 @@
 // Speed of the link: a transaction against the instant simulated controller,
 // a FLASH table read against one paced like a 9600 baud line, and the cost
 // of a log line that its level filters out.
-#include "bench/nulllog.h"
+#include "bench/pacedline.h"
 #include "link/link.h"
 #include "log/logfile.h"
 #include "platform/tickcount.h"
-#include "sim/simcontroller.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
 
-struct Bench {
-    explicit Bench(unsigned baud)
-    {
-        sim::SimFaults f;
-        f.baudRate = baud;
-        if (!controller.Start())
-            std::abort();
-        controller.SetFaults(f);
-        controller.SetLiveValuesMoving(false);
-        link.Port().SetPortName(controller.SlavePath());
-        if (!link.Port().Open() || !link.StartReader())
-            std::abort();
-        link.SetWriteDelay(0);
-    }
-    sim::SimController controller;
-    NullLog log;
-    CLink link{log};
+// The line a benchmark runs on, without the pause before a read-back.
+struct Bench : PacedLine {
+    explicit Bench(unsigned baud) : PacedLine(baud) { link.SetWriteDelay(0); }
 };
 
 void BM_ReadTransaction(benchmark::State& state)

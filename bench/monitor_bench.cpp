@@ -2,36 +2,24 @@
 // simulated controller paced like a 9600 baud line: a poll is five RAM
 // reads of 14 bytes each on the line, so the line allows one poll every
 // 5 x 14.58 ms. Reported as the share of that limit reached.
-#include "bench/nulllog.h"
+#include "bench/pacedline.h"
 #include "link/link.h"
 #include "log/logfile.h"
 #include "monitor/poller.h"
 #include "platform/tickcount.h"
-#include "sim/simcontroller.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <thread>
 
 namespace {
 
 void BM_ContinuousPollsAt9600(benchmark::State& state)
 {
-    sim::SimController controller;
-    if (!controller.Start())
-        std::abort();
-    sim::SimFaults faults;
-    faults.baudRate = 9600;
-    controller.SetFaults(faults);
-    NullLog log;
-    CLink link(log);
-    link.Port().SetPortName(controller.SlavePath());
-    if (!link.Port().Open() || !link.StartReader())
-        std::abort();
+    PacedLine line(9600);
     CLogFile monitorLog(1, false);
-    CPoller poller(link, monitorLog);
+    CPoller poller(line.link, monitorLog);
     poller.SetTicked(GaugeSet().set());
     poller.SetIntervalMs(0);
 

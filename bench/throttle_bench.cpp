@@ -4,12 +4,11 @@
 // and a read-back (three packets of 7.29 ms) and the 20 ms write delay,
 // plus the table address and the sensor code. The dialog pumps the window
 // at every 16th entry; that must cost no line time.
-#include "bench/nulllog.h"
+#include "bench/pacedline.h"
 #include "link/link.h"
 #include "pages/controlid.h"
 #include "pages/throttle.h"
 #include "platform/tickcount.h"
-#include "sim/simcontroller.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -22,18 +21,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    sim::SimController controller;
-    if (!controller.Start())
-        return 1;
-    controller.SetLiveValuesMoving(false);
-    sim::SimFaults faults;
-    faults.baudRate = 9600;
-    controller.SetFaults(faults);
-    NullLog log;
-    CLink link(log);
-    link.Port().SetPortName(controller.SlavePath());
-    if (!link.Port().Open() || !link.StartReader())
-        return 1;
+    PacedLine line(9600);
+    CLink& link = line.link;
     CThrottle page(link, nullptr);
     page.show();
     page.OnSetActive(); // reads the Linear table
