@@ -12,8 +12,8 @@
 #include "sim/simcontroller.h"
 #include "tests/pages/messageboxcatcher.h"
 #include "tests/support/lockedfolder.h"
-#include "tests/support/memorylog.h"
 #include "tests/support/scratchdir.h"
+#include "tests/support/simlinkfixture.h"
 #include "tests/support/simrequests.h"
 
 #include <QCheckBox>
@@ -51,16 +51,16 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
     return true;
 }
 
-class MonitorPageTest : public testing::Test {
+class MonitorPageTest : public SimLinkTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.Ok());
         ASSERT_EQ(chdir(dir.Path().c_str()), 0);
         std::filesystem::create_directory("Logs");
-        std::string error;
-        ASSERT_TRUE(sim.Start(&error)) << error;
-        sim.SetLiveValuesMoving(false);
+        SimLinkTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // Throttle 128, temperature 623, voltage 353, output current 120,
         // error flags 0.
         SetWord(0x20, 128);
@@ -68,10 +68,6 @@ protected:
         SetWord(0x39, 353);
         SetWord(0x60, 120);
         SetWord(0x3B, 0);
-        link.Port().SetPortName(sim.SlavePath());
-        ASSERT_TRUE(link.Port().Open());
-        ASSERT_TRUE(link.StartReader());
-        link.SetRetryDelay(50);
         page = std::make_unique<CMonitor>(link);
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
@@ -119,11 +115,7 @@ protected:
         return lines;
     }
 
-    // Declared first, so that it outlives the link that talks to it.
     ScratchDir dir;
-    sim::SimController sim;
-    MemoryLog log{3};
-    CLink link{log};
     MessageBoxCatcher boxes;
     std::unique_ptr<CMonitor> page;
 };

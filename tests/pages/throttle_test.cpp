@@ -11,7 +11,7 @@
 #include "pages/upgradedlg.h"
 #include "sim/simcontroller.h"
 #include "tests/pages/messageboxcatcher.h"
-#include "tests/support/memorylog.h"
+#include "tests/support/simlinkfixture.h"
 #include "tests/support/simrequests.h"
 
 #include <QFrame>
@@ -31,20 +31,15 @@ namespace {
 
 namespace ids = throttlepage;
 
-class ThrottlePageTest : public testing::Test {
+class ThrottlePageTest : public SimLinkTest {
 protected:
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(sim.Start(&error)) << error;
-        sim.SetLiveValuesMoving(false);
+        SimLinkTest::SetUp();
+        if (HasFatalFailure())
+            return;
         sim.SetEeprom(eeprom::kSensorType, 255);
         sim.SetEeprom(eeprom::kOptions, 1);
-        link.Port().SetPortName(sim.SlavePath());
-        ASSERT_TRUE(link.Port().Open());
-        ASSERT_TRUE(link.StartReader());
-        link.SetRetryDelay(50);
-        link.SetWriteDelay(0);
         page = std::make_unique<CThrottle>(link, nullptr);
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
@@ -96,10 +91,6 @@ protected:
                          static_cast<uint16_t>(0x3400 + values[i]));
     }
 
-    // Declared first, so that it outlives the link that talks to it.
-    sim::SimController sim;
-    MemoryLog log{3};
-    CLink link{log};
     MessageBoxCatcher boxes;
     QTimer cancelTimer;
     std::unique_ptr<CThrottle> page;
