@@ -93,11 +93,6 @@ CMonitorPlot::CMonitorPlot(QWidget* parent)
     Redraw();
 }
 
-GaugeSet CMonitorPlot::Shown() const
-{
-    return GaugeSet().set();
-}
-
 int64_t CMonitorPlot::EndTime() const
 {
     if (m_showingLog)
@@ -124,7 +119,8 @@ void CMonitorPlot::ScheduleRedraw()
 
 void CMonitorPlot::Redraw()
 {
-    m_view->SetContent(&Samples(), Shown(), m_spanMs, EndTime());
+    // Every gauge that has values; the page's boxes decide what is polled.
+    m_view->SetContent(&Samples(), GaugeSet().set(), m_spanMs, EndTime());
     m_view->update();
 }
 

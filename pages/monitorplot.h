@@ -59,7 +59,6 @@ private:
     void OnExportCsv();
     void OnOpenLog();
     int64_t EndTime() const;
-    GaugeSet Shown() const;
 
     CPlotView* m_view;
     QComboBox* m_span;

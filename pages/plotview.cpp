@@ -84,22 +84,27 @@ void CPlotView::SetContent(const std::deque<Sample>* samples, GaugeSet gauges, i
     m_endMs = endMs;
 }
 
+CPlotView::SampleRange CPlotView::VisibleRange() const
+{
+    static const std::deque<Sample> kNone;
+    const std::deque<Sample>& samples = m_samples != nullptr ? *m_samples : kNone;
+    const auto first = std::lower_bound(samples.begin(), samples.end(), m_endMs - m_spanMs,
+                                        [](const Sample& s, int64_t t) { return s.timeMs < t; });
+    const auto last = std::upper_bound(first, samples.end(), m_endMs,
+                                       [](int64_t t, const Sample& s) { return t < s.timeMs; });
+    return {first, last};
+}
+
 std::vector<Sample> CPlotView::Visible() const
 {
-    std::vector<Sample> visible;
-    if (m_samples == nullptr)
-        return visible;
-    const int64_t start = m_endMs - m_spanMs;
-    for (const Sample& s : *m_samples)
-        if (s.timeMs >= start && s.timeMs <= m_endMs)
-            visible.push_back(s);
-    return visible;
+    const SampleRange range = VisibleRange();
+    return {range.begin(), range.end()};
 }
 
 std::vector<CPlotView::Strip> CPlotView::Strips() const
 {
     std::vector<Strip> strips;
-    const std::vector<Sample> visible = Visible();
+    const SampleRange visible = VisibleRange();
     for (const StripKind& kind : StripKinds()) {
         Strip strip{QString::fromUtf8(kind.title), {}, kind.steps};
         for (Gauge gauge : kind.gauges) {
@@ -211,7 +216,7 @@ void CPlotView::DrawStrip(QPainter& painter, const Strip& strip, const QRectF& b
         }
 
     // The range of what is on screen, with a little room above and below.
-    const std::vector<Sample> visible = Visible();
+    const SampleRange visible = VisibleRange();
     double low = INFINITY;
     double high = -INFINITY;
     for (const Sample& s : visible)

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <ranges>
 #include <vector>
 
 // The drawing of the Monitor Plot: the samples of the chosen gauges over the
@@ -24,7 +25,11 @@ public:
     // milliseconds, and the time at the right edge.
     void SetContent(const std::deque<Sample>* samples, GaugeSet gauges, int64_t spanMs,
                     int64_t endMs);
-    // The samples in the span on screen, in time order.
+    using SampleRange = std::ranges::subrange<std::deque<Sample>::const_iterator>;
+    // The samples in the span on screen, in time order: a view of those
+    // given, found by halving (a paint looks at it once per strip), and a
+    // copy of them.
+    SampleRange VisibleRange() const;
     std::vector<Sample> Visible() const;
     // Which strips hold something: one entry per strip drawn.
     std::vector<QString> StripTitles() const;
