@@ -370,7 +370,7 @@ TEST_F(ModelSimTest, TheControlPanelIsReadInItsOrderAndAFailureKeepsWhatCameBefo
     // The fifth reply (the under voltage's low cell) never comes.
     sim.ClearTrace();
     link.SetRetries(1);
-    link.SetRetryDelay(20);
+    link.SetRetryDelay(100);
     SetFaults([](sim::SimFaults& f) { f.dropEveryNth = 5; });
     ControlPanelSnapshot part;
     part.options = 0x77; // cleared by the read

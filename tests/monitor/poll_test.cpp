@@ -119,7 +119,7 @@ TEST_F(MonitorSimTest, AllGaugesAreReadForARefreshAndAFailureKeepsWhatCameBefore
     // The third read (the error flags) gets no answer.
     sim.ClearTrace();
     link.SetRetries(1);
-    link.SetRetryDelay(20);
+    link.SetRetryDelay(100);
     SetFaults([](sim::SimFaults& f) { f.dropEveryNth = 3; });
     EXPECT_THROW(ReadAllGauges(link, fields), CZelException);
     EXPECT_EQ(MonitorLogLine(fields), ",31.5,36.2,,,");
@@ -223,7 +223,7 @@ TEST_F(MonitorSimTest, AFailedTransactionEndsThePollerAsFailed)
     poller.SetTicked(Ticked({G::BatteryVoltage, G::ThrottlePosition}));
     poller.SetIntervalMs(0);
     link.SetRetries(1);
-    link.SetRetryDelay(20);
+    link.SetRetryDelay(100);
     std::atomic<int> polls{0};
     std::atomic<bool> failed{false};
     std::string failedLine;

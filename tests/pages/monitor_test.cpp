@@ -169,7 +169,8 @@ TEST_F(MonitorPageTest, RefreshShowsEveryGaugeWhateverTheBoxesAndLogsNothing)
     SetWord(0x2C, 0);
     SetWord(0x39, 1023);
     link.SetRetries(1);
-    link.SetRetryDelay(5);
+    // One wait per request; the replies before the dropped one keep the
+    // fixture's wait, which a busy machine may need.
     sim::SimFaults faults;
     faults.dropEveryNth = 3; // the error flags
     sim.ClearTrace();

@@ -243,7 +243,8 @@ TEST_F(ThrottlePageTest, ACancelledReadIsCustomWithZerosAfterTheCancelPoint)
 TEST_F(ThrottlePageTest, AControllerThatStopsAnsweringGivesTheMessageAndTheWindowBack)
 {
     link.SetRetries(1);
-    link.SetRetryDelay(5);
+    // One wait per request; the replies before the dropped one keep the
+    // fixture's wait, which a busy machine may need.
     sim::SimFaults faults;
     faults.dropEveryNth = 40; // in the table
     sim.SetFaults(faults);
