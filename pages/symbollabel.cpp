@@ -43,7 +43,10 @@ CSymbolLabel* CSymbolLabel::Attach(QWidget& page, int labelId, int radioId)
 
 QFont CSymbolLabel::TextFont()
 {
-    return FaceOrSansSerif(QStringLiteral("MS Sans Serif"), 8);
+    // "MS Sans Serif" is a bitmap face whose smallest size is the dialog
+    // font's: asked for 8 pixels it answers with that size, so the text
+    // matches the captions of the radio buttons beside it.
+    return DialogFont();
 }
 
 QFont CSymbolLabel::SymbolFont()
@@ -55,9 +58,8 @@ void CSymbolLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect client = rect();
-    // The label erases its own background, in the colour of the page's
-    // buttons and dialog face.
-    painter.fillRect(client, palette().color(QPalette::Button));
+    // The label leaves its background to the page, so it has the page's
+    // face whatever the style paints the page with.
     painter.setPen(palette().color(QPalette::WindowText));
 
     const QFont textFont = TextFont();

@@ -30,9 +30,10 @@ public:
 
     int RadioId() const { return m_radioId; }
 
-    // The two faces the label paints with: the text face, "MS Sans Serif"
-    // 8 pixels high, and the face that draws Ω, "Symbol" 16 pixels high;
-    // each with its stand-in where it is missing.
+    // The two faces the label paints with: the text face, the dialogs'
+    // "MS Sans Serif" (the smallest size that face has), and the face that
+    // draws Ω, "Symbol" 16 pixels high; each with its stand-in where it is
+    // missing.
     static QFont TextFont();
     static QFont SymbolFont();
 

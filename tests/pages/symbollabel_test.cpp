@@ -1,6 +1,7 @@
 // CSymbolLabel on rendered images: '#' becomes Ω in the symbol face, and a
 // dotted outline around the text while the paired radio button is checked.
 #include "pages/controlid.h"
+#include "pages/dialogfont.h"
 #include "pages/symbollabel.h"
 
 #include <QFontMetrics>
@@ -21,6 +22,8 @@ constexpr int kRadioId = 1050;
 constexpr int kWidth = 80;
 constexpr int kHeight = 16;
 const QString kOmega = QString(QChar(0x03A9));
+// A face no style uses, so that a background of the label's own shows.
+const QRgb kPageFace = qRgb(0xD4, 0xD0, 0xC8);
 
 using Pixel = std::pair<int, int>;
 
@@ -28,6 +31,9 @@ class SymbolLabelTest : public testing::Test {
 protected:
     SymbolLabelTest()
     {
+        QPalette face = page.palette();
+        face.setColor(QPalette::Window, kPageFace);
+        page.setPalette(face);
         radio.setProperty(kControlIdProperty, kRadioId);
         radio.setGeometry(0, 0, 16, 16);
         label.setGeometry(20, 0, kWidth, kHeight);
@@ -75,7 +81,8 @@ protected:
         return image;
     }
 
-    QRgb Face() const { return label.palette().color(QPalette::Button).rgb(); }
+    // What the page is painted with, under the label as well.
+    static QRgb Face() { return kPageFace; }
 
     static std::set<Pixel> Changed(const QImage& before, const QImage& after)
     {
@@ -141,19 +148,26 @@ protected:
 
 } // namespace
 
-TEST_F(SymbolLabelTest, TheFacesAreEightAndSixteenPixelsHighAndTheSymbolFaceHasOmega)
+TEST_F(SymbolLabelTest, TheTextIsInTheDialogFaceAndOmegaSixteenPixelsHigh)
 {
-    EXPECT_EQ(CSymbolLabel::TextFont().pixelSize(), 8);
+    EXPECT_EQ(CSymbolLabel::TextFont(), DialogFont());
     EXPECT_EQ(CSymbolLabel::SymbolFont().pixelSize(), 16);
     EXPECT_TRUE(QFontMetrics(CSymbolLabel::SymbolFont()).inFontUcs4(0x03A9));
 }
 
-TEST_F(SymbolLabelTest, AnEmptyUncheckedLabelIsAllButtonFace)
+TEST_F(SymbolLabelTest, AnEmptyUncheckedLabelLeavesThePagesFace)
 {
     const QImage image = Render("", false);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             ASSERT_EQ(image.pixel(x, y), Face()) << x << "," << y;
+    // Drawn over something else, the label paints no background of its own.
+    QImage over(label.size(), QImage::Format_RGB32);
+    over.fill(Qt::magenta);
+    label.render(&over, QPoint(), QRegion(), QWidget::DrawChildren);
+    for (int y = 0; y < over.height(); ++y)
+        for (int x = 0; x < over.width(); ++x)
+            ASSERT_EQ(over.pixel(x, y), QColor(Qt::magenta).rgb()) << x << "," << y;
 }
 
 TEST_F(SymbolLabelTest, TextWithoutAHashIsPlainText)
