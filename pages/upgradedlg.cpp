@@ -47,6 +47,9 @@ CUpgradeDlg::CUpgradeDlg(QWidget* mainWindow, QWidget* sheet, CLongOperations& o
     setEnabled(true);
 
     setModal(false);
+    // A caption and a close box, nothing to minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle(QString::fromLatin1(kMessageCaption));
     setFont(DialogFont());
     setFixedSize(Px(186, 1.5), Px(79, 1.625));

@@ -54,6 +54,10 @@ TEST_F(UpgradeDlgTest, WhileItLivesOnlyItTakesInput)
     EXPECT_EQ(dialog->Message(), QStringLiteral("Reading Throttle Table..."));
     EXPECT_EQ(dialog->Position(), 0);
     EXPECT_EQ(dialog->size(), QSize(279, 128)); // 186 x 79 units
+    // A caption with a close box only.
+    EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(frame->isEnabled());
     EXPECT_FALSE(frame->Sheet().isEnabled());
     auto* cancel = FindControl<QPushButton>(*dialog, CUpgradeDlg::kCancelId);
