@@ -26,6 +26,8 @@ constexpr std::array<CommandSpec, kCommandCount> kCommands = {{
     {Command::Reset, "reset", "", 0, false, false, false, "reset the controller"},
     {Command::Monitor, "monitor", "[GAUGE]...", -1, true, false, false,
      "poll live values until interrupted, a line a poll", PortUse::One, true},
+    {Command::Ports, "ports", "", 0, true, false, false,
+     "list the serial ports present on this machine", PortUse::None},
 }};
 
 // GetCommand finds a command by its position.

@@ -17,10 +17,11 @@ enum class Command {
     ExportErrors,
     Reset,
     Monitor,
+    Ports,
 };
 
-// Which controllers a command works on: none (a check of a file), one, or
-// every --port given, at once.
+// Which controllers a command works on: none (a check of a file, the list
+// of ports), one, or every --port given, at once.
 enum class PortUse { None, One, Several };
 
 // What the command line needs to know about a command before anything is
@@ -39,7 +40,7 @@ struct CommandSpec {
     bool takesPolling = false; // --interval, --count, and --log as the monitor log
 };
 
-inline constexpr int kCommandCount = 12;
+inline constexpr int kCommandCount = 13;
 
 // In the order the tool's help lists them.
 const std::array<CommandSpec, kCommandCount>& Commands();

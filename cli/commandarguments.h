@@ -57,6 +57,11 @@ struct MonitorArguments {
     std::string logFile;           // the monitor log; empty: none
 };
 
+// ports
+struct PortsArguments {
+    bool json = false;
+};
+
 using CommandArguments =
     std::variant<NoArguments, InfoArguments, MemoryArguments, SetArguments, ThrottleArguments,
-                 ThrottleWriteArguments, ExportArguments, MonitorArguments>;
+                 ThrottleWriteArguments, ExportArguments, MonitorArguments, PortsArguments>;

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "link/portlist.h"
 #include "platform/cancelsource.h"
 
+#include <functional>
 #include <ostream>
 #include <vector>
 
 class CLink;
 
 // What a command runs with: the open links of the ports it takes (none for
-// a command that needs no controller), where its answer goes, and where a
-// long operation draws its progress and learns of an interrupt.
+// a command that needs no controller), where its answer goes, where a long
+// operation draws its progress and learns of an interrupt, and where the
+// ports present on the machine are found.
 //
 // A command writes its answer to out. One that answers in one piece
 // composes it first and writes it at the end, so that a command that fails
@@ -20,6 +23,7 @@ struct CommandContext {
     std::ostream& out;
     std::ostream* progressTerminal = nullptr; // stderr when it is a terminal
     platform::CancelSource* cancel = nullptr; // set by SIGINT, SIGTERM and SIGHUP
+    std::function<std::vector<PresentPort>()> listPorts = ListPresentPorts;
 
     // The one controller of a command that takes one port.
     CLink& Link() const { return *links.front(); }

@@ -23,7 +23,7 @@ const char* const kOptions =
     "  --                ends the options (for a FILE that starts with a dash)\n"
     "\n"
     "Command options:\n"
-    "  --json            info, throttle, monitor and the get commands: JSON instead\n"
+    "  --json            info, throttle, monitor, ports and the get commands: JSON instead\n"
     "  --table           throttle: also the 256 table values\n"
     "  --sensor TYPE     throttle-write: also set the throttle sensor type\n"
     "  --interval MS     monitor: the time between polls\n"
@@ -38,8 +38,9 @@ const char* const kLayout =
     "  model 0 ZL-100\n"
     "  under-voltage 166 17.0 Volts\n"
     "COMMAND --help lists each command's lines. With --json, info, throttle and the get\n"
-    "commands print one JSON object on one line instead. Messages go to stderr, and so does\n"
-    "a progress bar during throttle reads and writes when stderr is a terminal.\n"
+    "commands print one JSON object on one line instead, ports one array. Messages go to\n"
+    "stderr, and so does a progress bar during throttle reads and writes when stderr is a\n"
+    "terminal.\n"
     "\n"
     "Exit status:\n"
     "  0    done\n"
@@ -198,6 +199,20 @@ std::string Details(Command command)
                "TIME is local time, 2026-12-24T09:31:07.250.\n"
                "  --json  {\"time\":\"...\",\"throttle\":50,\"temperature\":31.5,...,"
                "\"error-flags\":\"0x00\"}\n";
+    case Command::Ports:
+        return "Lists the serial devices the system knows of, with what it knows of each: the\n"
+               "USB product name, vendor and product id and serial number of an adapter. No\n"
+               "controller is needed and nothing is written to any port. A pseudo-terminal\n"
+               "(such as dynaskop-sim's) is never listed; --port takes any path all the same.\n"
+               "\n"
+               "Output, one line a port:\n"
+               "  /dev/ttyUSB0  FT232R USB UART (0403:6001, serial A10K1ABC)\n"
+               "  no serial ports found     when there are none (exit status 0)\n"
+               "  --json  [{\"path\":\"/dev/ttyUSB0\",\"description\":\"FT232R USB UART\",\n"
+               "          \"manufacturer\":\"FTDI\",\"serial_number\":\"A10K1ABC\",\n"
+               "          \"usb_vendor_id\":\"0403\",\"usb_product_id\":\"6001\",\n"
+               "          \"transport\":\"usb\"}]\n"
+               "          an id not known is null; transport is usb, native or bluetooth\n";
     }
     return "";
 }

@@ -137,6 +137,7 @@ CommandArguments EmptyArguments(Command command)
     case Command::ExportErrors: return ExportArguments{};
     case Command::Reset: return NoArguments{};
     case Command::Monitor: return MonitorArguments{};
+    case Command::Ports: return PortsArguments{};
     }
     return NoArguments{};
 }
@@ -197,7 +198,8 @@ void ApplyArguments(Invocation& inv, const CommandSpec& spec, const std::vector<
     }
     case Command::Info:
     case Command::Throttle:
-    case Command::Reset: break;
+    case Command::Reset:
+    case Command::Ports: break;
     }
 }
 

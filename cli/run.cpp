@@ -7,6 +7,7 @@
 #include "link/zelexception.h"
 #include "memorycommands.h"
 #include "monitorcommand.h"
+#include "portscommand.h"
 #include "runlog.h"
 #include "servicecommands.h"
 #include "session.h"
@@ -34,6 +35,7 @@ void Execute(const Invocation& inv, const CommandContext& context)
     case Command::ExportErrors: return RunExportErrors(inv.Arguments<ExportArguments>(), context);
     case Command::Reset: return RunReset(context);
     case Command::Monitor: return RunMonitor(inv.Arguments<MonitorArguments>(), context);
+    case Command::Ports: return RunPorts(inv.Arguments<PortsArguments>(), context);
     }
 }
 
@@ -88,7 +90,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
         CSessions sessions(invocation, environment);
         const CommandContext context{sessions.Links(), out, environment.progressTerminal,
-                                     environment.cancel};
+                                     environment.cancel, environment.listPorts};
         Execute(invocation, context);
         sessions.Close();
         out << std::flush;

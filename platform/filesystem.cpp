@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +69,19 @@ bool IsReadOnlyFile(const std::string& path)
 bool SyncToDisk(int fd)
 {
     return ::fsync(fd) == 0;
+}
+
+std::string OwningGroupName(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    group entry {};
+    group* found = nullptr;
+    char buffer[4096];
+    if (::getgrgid_r(info.st_gid, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr)
+        return {};
+    return found->gr_name;
 }
 
 std::string ErrorText(int error)

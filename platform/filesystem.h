@@ -35,6 +35,10 @@ bool IsReadOnlyFile(const std::string& path);
 // Everything written to the descriptor is on the disk; false with errno set.
 bool SyncToDisk(int fd);
 
+// The name of the group that owns the file (for a device, the group whose
+// members may open it), or "" when it cannot be told.
+std::string OwningGroupName(const std::string& path);
+
 // The system's words for an error number.
 std::string ErrorText(int error);
 
