@@ -3,7 +3,7 @@
 #include "app/appicon.h"
 #include "app/fileversion.h"
 #include "app/versionrecord.h"
-#include "pages/dialogfont.h"
+#include "pages/dialogframe.h"
 #include "resources/resources.h"
 #include "ui_about.h"
 
@@ -25,8 +25,7 @@ CAboutDlg::CAboutDlg(const QString& versionRecordPath, QWidget* parent)
 {
     LoadResources();
     m_ui->setupUi(this);
-    setFont(DialogFont());
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    UseDialogFrame(*this);
     m_ui->iconLabel->setPixmap(AppIcon().pixmap(m_ui->iconLabel->size()));
     connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
     OnInitDialog(versionRecordPath);

@@ -12,7 +12,7 @@ CControllerApp::~CControllerApp()
     delete m_mainWnd.data();
 }
 
-bool CControllerApp::InitInstance()
+bool CControllerApp::InitInstance(const StartOptions& options)
 {
     setOrganizationName(QStringLiteral("Korvane"));
     setApplicationName(QStringLiteral("Dynaskop Monitor"));
@@ -22,6 +22,7 @@ bool CControllerApp::InitInstance()
     m_stopSignals = std::make_unique<CStopSignals>();
     auto* frame = new CMainFrame;
     m_mainWnd = frame;
+    frame->SetStartOptions(options);
     if (!frame->LoadFrame()) {
         delete frame;
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/startoptions.h"
+
 #include <QApplication>
 #include <QPointer>
 
@@ -20,7 +22,7 @@ public:
 
     // True when the main window is up; false when it could not be made,
     // and the tool ends.
-    bool InitInstance();
+    bool InitInstance(const StartOptions& options = {});
 
 private:
     // The main window destroys itself when it closes.

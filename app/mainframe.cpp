@@ -4,9 +4,12 @@
 #include "app/appicon.h"
 #include "app/commandids.h"
 #include "app/mnemonicrouter.h"
+#include "app/portdlg.h"
+#include "app/programdlg.h"
 #include "app/savefiledialog.h"
 #include "app/windowplacement.h"
 #include "model/errorlogexport.h"
+#include "pages/memorydlg.h"
 #include "pages/messagebox.h"
 #include "pages/monitor.h"
 #include "pages/monitorplot.h"
@@ -91,7 +94,10 @@ bool CMainFrame::OnCreate()
     // A line state the device refuses leaves it at the defaults that
     // opening set, which is what the tool then works with. A port that does
     // not open keeps its name, for the settings and the next attempt.
-    m_openOutcome = m_link.Open(m_stored.comPort, LineStateFrom(m_stored));
+    m_lineInForce = LineStateFrom(m_stored);
+    m_openOutcome = m_link.Open(m_options.port.value_or(m_stored.comPort), m_lineInForce);
+    if (m_openOutcome.Opened() && m_openOutcome.settingsRefused)
+        m_link.Port().GetLineSettings(m_lineInForce);
     m_longOperations.SetStopHandler([this] {
         // After the operation's scope has unwound, from the main loop.
         QTimer::singleShot(0, this, &CMainFrame::CloseWhenUnwound);
@@ -112,9 +118,19 @@ bool CMainFrame::OnCreate()
 
 void CMainFrame::ConnectCommands()
 {
-    // The port and program settings dialogs, the memory viewer and the
-    // firmware upgrade are not in this build: their commands are there,
-    // with their texts, numbers and enabling, and do nothing when chosen.
+    // The firmware upgrade is not in this build: its command is there, with
+    // its text, number and enabling, and does nothing when chosen.
+    connect(m_ui->actionPort, &QAction::triggered, this, &CMainFrame::OnPort);
+    connect(m_ui->actionProgram, &QAction::triggered, this, &CMainFrame::OnProgram);
+    const std::pair<QAction*, ViewerMode> viewers[] = {
+        {m_ui->actionReadFlash, ViewerMode::ReadFlash},
+        {m_ui->actionWriteFlash, ViewerMode::WriteFlash},
+        {m_ui->actionReadEeprom, ViewerMode::ReadEeprom},
+        {m_ui->actionWriteEeprom, ViewerMode::WriteEeprom},
+        {m_ui->actionReadRam, ViewerMode::ReadRam},
+    };
+    for (const auto& [action, mode] : viewers)
+        connect(action, &QAction::triggered, this, [this, mode = mode] { OnMemoryViewer(mode); });
     connect(m_ui->actionExit, &QAction::triggered, this, &QWidget::close);
     connect(m_ui->actionReset, &QAction::triggered, this, &CMainFrame::OnReset);
     connect(m_ui->actionWriteErrorLog, &QAction::triggered, this, &CMainFrame::OnWriteErrorLog);
@@ -123,6 +139,9 @@ void CMainFrame::ConnectCommands()
 
 void CMainFrame::TrimToolsMenu()
 {
+    // A service start keeps the menu as its template has it.
+    if (m_options.service)
+        return;
     // The memory viewer's five entries and their separators go; so does the
     // separator between "Re&set" and "&Upgrade...".
     QMenu* tools = m_ui->menuTools;
@@ -249,6 +268,38 @@ void CMainFrame::UpdateCommandUi()
             action->setEnabled(open);
 }
 
+LineSettings CMainFrame::LineInForce() const
+{
+    LineSettings line;
+    if (m_link.IsOpen() && m_link.Port().GetLineSettings(line))
+        return line;
+    return m_lineInForce;
+}
+
+void CMainFrame::OnPort()
+{
+    CPortDlg dialog(m_link, LineInForce(), m_portLister(), this);
+    connect(&dialog, &CPortDlg::Reopening, this, [this] { m_sheet->OnLineReopening(); });
+    if (dialog.exec() == QDialog::Accepted && dialog.Outcome()) {
+        m_openOutcome = *dialog.Outcome();
+        m_lineInForce = dialog.AppliedLine();
+        m_sheet->OnLineReopened(m_link.IsOpen());
+    }
+    UpdateCommandUi();
+}
+
+void CMainFrame::OnProgram()
+{
+    CProgramDlg dialog(m_link, m_log, this);
+    dialog.exec();
+}
+
+void CMainFrame::OnMemoryViewer(ViewerMode mode)
+{
+    CMemoryDlg viewer(mode, m_link, this);
+    viewer.exec();
+}
+
 void CMainFrame::OnReset()
 {
     // Nothing is shown: a reset that did not go out is only logged.
@@ -352,11 +403,7 @@ void CMainFrame::SaveSettings()
     s.top = m_pageArea.top();
     s.view = m_sheet->GetActiveIndex();
 
-    CSerialPort& port = m_link.Port();
     s.comPort = m_link.PortName();
-    LineSettings line;
-    if (!port.IsOpen() || !port.GetLineSettings(line))
-        line = LineStateFrom(m_stored);
-    StoreLineState(s, line);
+    StoreLineState(s, LineInForce());
     WriteStoredSettings(s);
 }

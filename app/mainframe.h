@@ -1,14 +1,19 @@
 #pragma once
 
+#include "app/startoptions.h"
 #include "app/storedsettings.h"
 #include "link/link.h"
+#include "link/portlist.h"
 #include "log/logfile.h"
+#include "model/memoryviewer.h"
 #include "pages/longoperation.h"
 
 #include <QMainWindow>
 #include <QRect>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class CMonitorPlot;
 class CPropSheet;
@@ -47,6 +52,15 @@ public:
     CMainFrame(const CMainFrame&) = delete;
     CMainFrame& operator=(const CMainFrame&) = delete;
 
+    // Before LoadFrame: the command line's port for this run, and whether
+    // the memory viewer's commands stay in the Tools menu.
+    void SetStartOptions(const StartOptions& options) { m_options = options; }
+    // Where the port dialog's list of present devices comes from.
+    void SetPortLister(std::function<std::vector<PresentPort>()> lister)
+    {
+        m_portLister = std::move(lister);
+    }
+
     // Builds the menus and runs the creation steps; the window is then
     // placed but not yet shown. False when the window cannot be made.
     bool LoadFrame();
@@ -75,6 +89,14 @@ public:
     // Enables the commands that need the port only while it is open.
     void UpdateCommandUi();
 
+    // The line settings in force: the open line's, or while the port is
+    // closed those it is to be opened with (stored, or last chosen).
+    LineSettings LineInForce() const;
+
+    void OnPort();
+    void OnProgram();
+    // The five memory viewer commands, each with its mode.
+    void OnMemoryViewer(ViewerMode mode);
     void OnReset();
     void OnWriteErrorLog();
     void OnAppAbout();
@@ -112,6 +134,9 @@ private:
     CMonitorPlot* m_plot = nullptr;
     CLongOperations m_longOperations;
     LinkOpenOutcome m_openOutcome;
+    StartOptions m_options;
+    std::function<std::vector<PresentPort>()> m_portLister = ListPresentPorts;
+    LineSettings m_lineInForce;
     // As read at start-up: what the line keys are saved as when the port
     // is not open at closing time.
     StoredSettings m_stored;

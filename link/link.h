@@ -48,6 +48,7 @@ public:
     CLink& operator=(const CLink&) = delete;
 
     CSerialPort& Port() { return m_port; }
+    const CSerialPort& Port() const { return m_port; }
     CLog& Log() { return m_log; }
 
     // Names the port (closing a line that is open), opens it, applies the

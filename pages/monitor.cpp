@@ -70,6 +70,30 @@ void CMonitor::OnClosePage()
     m_monitorLog.Close();
 }
 
+void CMonitor::OnLineReopening()
+{
+    if (!m_polling || m_closed)
+        return;
+    m_pollAfterReopen = true;
+    // The run's calls still queued are ignored as a stopped run's.
+    ++m_run;
+    m_poller.Stop();
+}
+
+void CMonitor::OnLineReopened(bool open)
+{
+    if (!m_pollAfterReopen)
+        return;
+    m_pollAfterReopen = false;
+    m_polling = false;
+    if (open)
+        StartPolling();
+    if (!m_polling) {
+        m_start->setText(QStringLiteral("St&art"));
+        m_refresh->setEnabled(true);
+    }
+}
+
 GaugeSet CMonitor::Ticked() const
 {
     GaugeSet ticked;

@@ -52,6 +52,8 @@ public:
     CMonitor& operator=(const CMonitor&) = delete;
 
     void OnClosePage() override;
+    void OnLineReopening() override;
+    void OnLineReopened(bool open) override;
 
     bool IsPolling() const { return m_polling; }
     uint32_t IntervalMs() const { return m_poller.IntervalMs(); }
@@ -92,4 +94,6 @@ private:
     bool m_polling = false;
     unsigned m_run = 0; // the poller run whose calls the page takes
     bool m_closed = false;
+    // Polling was under way when the line was taken away for reopening.
+    bool m_pollAfterReopen = false;
 };

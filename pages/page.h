@@ -27,6 +27,13 @@ public:
     // transaction of its runs afterwards.
     virtual void OnClosePage() {}
 
+    // The port is about to be closed and opened again (new port settings):
+    // a page that works on its own lets go of the line here, waiting for the
+    // transaction it has in progress, and takes its work up again in
+    // OnLineReopened when the line is open then.
+    virtual void OnLineReopening() {}
+    virtual void OnLineReopened(bool open) { static_cast<void>(open); }
+
     // Reads everything the page shows from the controller again and takes
     // it as what the controller holds (after a parameter restore).
     virtual void Reload() {}

@@ -51,6 +51,18 @@ void CPropSheet::ClosePages()
         page->OnClosePage();
 }
 
+void CPropSheet::OnLineReopening()
+{
+    for (CPage* page : m_pages)
+        page->OnLineReopening();
+}
+
+void CPropSheet::OnLineReopened(bool open)
+{
+    for (CPage* page : m_pages)
+        page->OnLineReopened(open);
+}
+
 void CPropSheet::showEvent(QShowEvent* event)
 {
     QTabWidget::showEvent(event);

@@ -55,6 +55,9 @@ public:
     // controller; a page that works on its own (polling) ends that work
     // here, so that no transaction runs after it. Once only.
     void ClosePages();
+    // Around a reopening of the port: see CPage::OnLineReopening.
+    void OnLineReopening();
+    void OnLineReopened(bool open);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,7 +1,7 @@
 #include "upgradedlg.h"
 
 #include "pages/controlid.h"
-#include "pages/dialogfont.h"
+#include "pages/dialogframe.h"
 #include "pages/messagebox.h"
 
 #include <QCloseEvent>
@@ -47,11 +47,8 @@ CUpgradeDlg::CUpgradeDlg(QWidget* mainWindow, QWidget* sheet, CLongOperations& o
     setEnabled(true);
 
     setModal(false);
-    // A caption and a close box, nothing to minimise or maximise.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    UseDialogFrame(*this);
     setWindowTitle(QString::fromLatin1(kMessageCaption));
-    setFont(DialogFont());
     setFixedSize(Px(186, 1.5), Px(79, 1.625));
     m_message->setGeometry(Place(16, 13, 154, 8));
     m_bar->setGeometry(Place(16, 32, 154, 14));

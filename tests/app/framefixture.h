@@ -83,6 +83,19 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return frame.isNull(); }));
     }
 
+    // Sends the command and lets the action work on the modal dialog of
+    // type D it opens; returns once the dialog has closed.
+    template <class D> void WithDialogOf(int command, const std::function<void(D&)>& action)
+    {
+        bool seen = false;
+        OnNextModal<D>([&](D* dialog) {
+            seen = true;
+            action(*dialog);
+        });
+        ASSERT_TRUE(frame->SendCommand(command)) << command;
+        EXPECT_TRUE(seen) << command;
+    }
+
     sim::SimController sim;
     QPointer<CMainFrame> frame;
 };

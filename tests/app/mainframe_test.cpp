@@ -5,6 +5,7 @@
 #include "app/mainframe.h"
 #include "link/link.h"
 #include "pages/controlid.h"
+#include "pages/memorydlg.h"
 #include "pages/monitor.h"
 #include "pages/monitorplot.h"
 #include "pages/page.h"
@@ -549,3 +550,25 @@ TEST_F(MainFrameTest, AboutCommandShowsTheAboutBox)
 }
 
 } // namespace
+
+TEST_F(MainFrameTest, TheMemoryCommandsOpenTheViewerInTheirModeWhileThePortIsOpen)
+{
+    StoreSimPort();
+    StartAndRefresh();
+    const std::pair<int, ViewerMode> commands[] = {
+        {command::kReadFlash, ViewerMode::ReadFlash},
+        {command::kWriteFlash, ViewerMode::WriteFlash},
+        {command::kReadEeprom, ViewerMode::ReadEeprom},
+        {command::kWriteEeprom, ViewerMode::WriteEeprom},
+        {command::kReadRam, ViewerMode::ReadRam},
+    };
+    for (const auto& [id, mode] : commands) {
+        WithDialogOf<CMemoryDlg>(id, [mode = mode](CMemoryDlg& viewer) {
+            EXPECT_EQ(viewer.Mode(), mode);
+            viewer.reject();
+        });
+    }
+    frame->Link().Close();
+    for (const auto& [id, mode] : commands)
+        EXPECT_FALSE(frame->SendCommand(id)) << id;
+}
