@@ -1,6 +1,7 @@
 #include "aboutdlg.h"
 
 #include "app/appicon.h"
+#include "app/dialoghelp.h"
 #include "app/fileversion.h"
 #include "app/versionrecord.h"
 #include "pages/dialogframe.h"
@@ -29,6 +30,7 @@ CAboutDlg::CAboutDlg(const QString& versionRecordPath, QWidget* parent)
     m_ui->iconLabel->setPixmap(AppIcon().pixmap(m_ui->iconLabel->size()));
     connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
     OnInitDialog(versionRecordPath);
+    ApplyAboutHelp(*this);
 }
 
 CAboutDlg::~CAboutDlg() = default;

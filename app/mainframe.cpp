@@ -3,17 +3,23 @@
 #include "app/aboutdlg.h"
 #include "app/appicon.h"
 #include "app/commandids.h"
+#include "app/framestatusbar.h"
 #include "app/mnemonicrouter.h"
 #include "app/portdlg.h"
 #include "app/programdlg.h"
 #include "app/savefiledialog.h"
 #include "app/windowplacement.h"
+#include "link/portstatus.h"
+#include "link/serialport.h"
 #include "model/errorlogexport.h"
+#include "platform/filesystem.h"
+#include "pages/control.h"
 #include "pages/memorydlg.h"
 #include "pages/messagebox.h"
 #include "pages/monitor.h"
 #include "pages/monitorplot.h"
 #include "pages/propsheet.h"
+#include "pages/throttle.h"
 #include "pages/waitcursor.h"
 #include "ui_mainframe.h"
 
@@ -94,10 +100,21 @@ bool CMainFrame::OnCreate()
     // A line state the device refuses leaves it at the defaults that
     // opening set, which is what the tool then works with. A port that does
     // not open keeps its name, for the settings and the next attempt.
+    // The reader learns first that the line went; the window shows it from
+    // its own thread.
+    m_link.SetLineLostHandler([this] {
+        QMetaObject::invokeMethod(this, &CMainFrame::ShowPortState, Qt::QueuedConnection);
+    });
     m_lineInForce = LineStateFrom(m_stored);
     m_openOutcome = m_link.Open(m_options.port.value_or(m_stored.comPort), m_lineInForce);
     if (m_openOutcome.Opened() && m_openOutcome.settingsRefused)
         m_link.Port().GetLineSettings(m_lineInForce);
+    if (!m_openOutcome.Opened()) {
+        const std::string name = m_link.PortName();
+        const std::string path = DevicePathFor(name);
+        const std::string device = path == name ? name : name + " (" + path + ")";
+        m_log.Log(2, "%s", ("Port " + device + " not opened: " + m_openOutcome.Reason()).c_str());
+    }
     m_longOperations.SetStopHandler([this] {
         // After the operation's scope has unwound, from the main loop.
         QTimer::singleShot(0, this, &CMainFrame::CloseWhenUnwound);
@@ -106,6 +123,13 @@ bool CMainFrame::OnCreate()
     // Only now: the first page reads the controller as soon as it is shown.
     m_sheet = new CPropSheet(m_link, this, &m_longOperations);
     setCentralWidget(m_sheet);
+    m_status = new CFrameStatusBar(this);
+    setStatusBar(m_status);
+    for (CPage* page : {static_cast<CPage*>(&m_sheet->ControlPage()),
+                        static_cast<CPage*>(&m_sheet->ThrottlePage()),
+                        static_cast<CPage*>(&m_sheet->MonitorPage())})
+        connect(page, &CPage::Outcome, this, &CMainFrame::ShowOutcome);
+    ShowPortState();
     m_sheet->SetActivePage(m_stored.view);
     new CMnemonicRouter(this, menuBar(), [this] { return m_sheet->currentWidget(); });
 
@@ -284,14 +308,22 @@ void CMainFrame::OnPort()
         m_openOutcome = *dialog.Outcome();
         m_lineInForce = dialog.AppliedLine();
         m_sheet->OnLineReopened(m_link.IsOpen());
+        const QString name = QString::fromStdString(m_link.PortName());
+        ShowOutcome(m_link.IsOpen()
+                        ? QStringLiteral("Port %1 opened at %2")
+                              .arg(name, QString::fromStdString(LineShortForm(LineInForce())))
+                        : QStringLiteral("Port %1 not opened: %2")
+                              .arg(name, QString::fromStdString(m_openOutcome.Reason())));
     }
+    ShowPortState();
     UpdateCommandUi();
 }
 
 void CMainFrame::OnProgram()
 {
     CProgramDlg dialog(m_link, m_log, this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted)
+        ShowOutcome(QStringLiteral("Program settings applied"));
 }
 
 void CMainFrame::OnMemoryViewer(ViewerMode mode)
@@ -300,11 +332,34 @@ void CMainFrame::OnMemoryViewer(ViewerMode mode)
     viewer.exec();
 }
 
+void CMainFrame::ShowPortState()
+{
+    PortStatus status;
+    status.portName = m_link.PortName();
+    status.open = m_link.IsOpen();
+    status.lost = m_link.GetLineState() == LineState::Lost;
+    status.outcome = m_openOutcome;
+    status.line = LineInForce();
+    if (m_openOutcome.error == PortOpenError::NoPermission)
+        status.deviceGroup = platform::OwningGroupName(DevicePathFor(status.portName));
+    m_status->ShowPort(QString::fromStdString(PortStatusText(status)));
+}
+
+void CMainFrame::ShowOutcome(const QString& text)
+{
+    m_status->ShowOutcome(text);
+}
+
 void CMainFrame::OnReset()
 {
-    // Nothing is shown: a reset that did not go out is only logged.
-    CWaitCursor wait;
-    m_link.ResetController();
+    // No box: a reset that did not go out is logged, and the status bar
+    // says so.
+    bool reset = false;
+    {
+        CWaitCursor wait;
+        reset = m_link.ResetController();
+    }
+    ShowOutcome(reset ? QStringLiteral("Controller reset") : QStringLiteral("Reset failed"));
 }
 
 void CMainFrame::OnWriteErrorLog()
@@ -326,10 +381,15 @@ void CMainFrame::OnWriteErrorLog()
             answered = false;
         }
     }
-    if (!answered)
+    if (!answered) {
+        ShowOutcome(QString::fromLatin1(kNotResponding));
         ShowNotResponding(this);
-    else if (outcome == ExportOutcome::CannotCreate || outcome == ExportOutcome::CannotWrite)
+    } else if (outcome == ExportOutcome::CannotCreate || outcome == ExportOutcome::CannotWrite) {
+        ShowOutcome(QString::fromLocal8Bit(reason.c_str()));
         ShowMessage(this, QString::fromLocal8Bit(reason.c_str()), QMessageBox::Critical);
+    } else {
+        ShowOutcome(QStringLiteral("Error history written to %1").arg(*chosen));
+    }
 }
 
 void CMainFrame::OnAppAbout()

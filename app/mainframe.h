@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class CFrameStatusBar;
 class CMonitorPlot;
 class CPropSheet;
 class QAction;
@@ -68,6 +69,7 @@ public:
     CLink& Link() { return m_link; }
     CLogFile& DiagnosticsLog() { return m_log; }
     CPropSheet& Sheet() { return *m_sheet; }
+    CFrameStatusBar& Status() { return *m_status; }
     // The long operations running in the window; each holds a scope of it.
     CLongOperations& LongOperations() { return m_longOperations; }
     // How opening the stored port at start-up went.
@@ -88,6 +90,11 @@ public:
     bool SendCommand(int id);
     // Enables the commands that need the port only while it is open.
     void UpdateCommandUi();
+
+    // The status bar's first line, from the link's port as it is now.
+    void ShowPortState();
+    // The status bar's second line: how the last operation ended, now.
+    void ShowOutcome(const QString& text);
 
     // The line settings in force: the open line's, or while the port is
     // closed those it is to be opened with (stored, or last chosen).
@@ -132,6 +139,7 @@ private:
     CLink m_link{m_log};
     CPropSheet* m_sheet = nullptr;
     CMonitorPlot* m_plot = nullptr;
+    CFrameStatusBar* m_status = nullptr;
     CLongOperations m_longOperations;
     LinkOpenOutcome m_openOutcome;
     StartOptions m_options;

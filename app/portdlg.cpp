@@ -1,5 +1,6 @@
 #include "portdlg.h"
 
+#include "app/dialoghelp.h"
 #include "link/link.h"
 #include "link/portopenmessage.h"
 #include "link/serialport.h"
@@ -80,6 +81,7 @@ CPortDlg::CPortDlg(CLink& link, const LineSettings& lineInForce, std::vector<Pre
     m_stopBitsGroup = GroupOf(*this, kStopBitsIds);
     FillPresentPorts();
     Preset(ChoicesFor(m_link.PortName(), m_lineInForce));
+    ApplyPortDlgHelp(*this);
 }
 
 CPortDlg::~CPortDlg() = default;

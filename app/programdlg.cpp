@@ -1,5 +1,6 @@
 #include "programdlg.h"
 
+#include "app/dialoghelp.h"
 #include "app/digitsonly.h"
 #include "link/link.h"
 #include "log/log.h"
@@ -31,6 +32,7 @@ CProgramDlg::CProgramDlg(CLink& link, CLog& log, QWidget* parent)
         m_fields[i]->setText(QString::fromStdString(texts[i]));
         AcceptDigitsOnly(*m_fields[i]);
     }
+    ApplyProgramDlgHelp(*this);
 }
 
 CProgramDlg::~CProgramDlg() = default;

@@ -8,6 +8,8 @@
 #include "model/modeltable.h"
 #include "model/voltage.h"
 #include "pages/controlid.h"
+#include "pages/unwrittenmark.h"
+#include "pages/controlpanelhelp.h"
 #include "pages/dialogfont.h"
 #include "pages/messagebox.h"
 #include "pages/waitcursor.h"
@@ -68,6 +70,7 @@ CControl::CControl(CLink& link, QWidget* parent)
         row.slider = TemplateControl<CTrackBar>(*this, kRowControls[i].slider);
         row.value = TemplateControl<QLabel>(*this, kRowControls[i].value);
         row.remembered = kRowControls[i].remembered;
+        row.held = row.remembered;
         // The thresholds take their ranges from the model row once one has
         // been read; until then the slider keeps its own.
         if (!row.parameter->IsThreshold())
@@ -85,6 +88,7 @@ CControl::CControl(CLink& link, QWidget* parent)
             this, &CControl::OnDefaults);
     connect(m_highPedalDisable, &QCheckBox::clicked, this, &CControl::OnChangeCheck);
     connect(m_plugBrake, &QCheckBox::clicked, this, &CControl::OnChangeCheck);
+    ApplyControlPanelHelp(*this, *m_model);
 }
 
 CControl::~CControl() = default;
@@ -145,6 +149,7 @@ void CControl::Show(const ControlPanelSnapshot& snapshot, bool force)
         SliderRow& row = Row(id);
         if (force)
             row.remembered = reading->position;
+        row.held = reading->position;
         SetSlider(row, reading->position);
     }
 
@@ -153,6 +158,7 @@ void CControl::Show(const ControlPanelSnapshot& snapshot, bool force)
     const Switches switches = snapshot.GetSwitches();
     m_rememberedSwitchByte = *snapshot.switchByte;
     m_rememberedSwitches = switches;
+    m_heldSwitches = switches;
     m_highPedalDisable->setChecked(switches.highPedalDisable);
     m_plugBrake->setChecked(switches.plugBrake);
 
@@ -165,6 +171,7 @@ void CControl::ApplyModel(const ModelInfo& model)
     m_model = &model;
     m_modelApplied = true;
     m_modelName->setText(QString::fromStdString(model.Name()));
+    ApplyControlPanelHelp(*this, model);
     for (SliderRow& row : m_rows)
         if (row.parameter->IsThreshold())
             row.slider->setRange(0, row.parameter->Maximum(model));
@@ -173,11 +180,24 @@ void CControl::ApplyModel(const ModelInfo& model)
 void CControl::EnableSet(bool enable)
 {
     m_setButton->setEnabled(enable);
+    MarkUnwrittenControls();
     Q_EMIT UnwrittenChanges(enable);
+}
+
+void CControl::MarkUnwrittenControls()
+{
+    for (const SliderRow& row : m_rows)
+        MarkUnwritten(*row.value, row.slider->value() != row.held, true);
+    const Switches shown = ShownSwitches();
+    MarkUnwritten(*m_highPedalDisable, shown.highPedalDisable != m_heldSwitches.highPedalDisable,
+                  false);
+    MarkUnwritten(*m_plugBrake, shown.plugBrake != m_heldSwitches.plugBrake, false);
 }
 
 void CControl::Failed()
 {
+    // What was written before the failure is remembered now.
+    MarkUnwrittenControls();
     ShowNotResponding(this);
     Q_EMIT Outcome(QStringLiteral("Motor controller is not responding"));
 }
@@ -195,6 +215,7 @@ void CControl::OnSet()
                 continue;
             WriteRow(row, position);
             row.remembered = position;
+            row.held = position;
             SetSlider(row, position);
             written << QString::fromLatin1(row.parameter->Label());
         }
@@ -205,6 +226,7 @@ void CControl::OnSet()
             Link().SetEeprom(eeprom::kSwitches, switchByte);
             m_rememberedSwitchByte = switchByte;
             m_rememberedSwitches = shown;
+            m_heldSwitches = shown;
             written << QStringLiteral("Switches");
         }
         EnableSet(false);
@@ -316,7 +338,9 @@ void CControl::SetSlider(SliderRow& row, uint16_t position)
 
 void CControl::ShowValue(const SliderRow& row, uint16_t position)
 {
-    row.value->setText(QString::fromStdString(row.parameter->LabelText(position, *m_model)));
+    const std::string text = row.parameter->LabelText(position, *m_model);
+    row.value->setText(QString::fromStdString(text));
+    ShowParameterValue(*row.slider, *row.parameter, text);
 }
 
 Switches CControl::ShownSwitches() const

@@ -80,6 +80,9 @@ private:
         CTrackBar* slider = nullptr;
         QLabel* value = nullptr;
         uint16_t remembered = 0;
+        // What the controller holds as far as the page knows: the position
+        // last read or written (remembered is only what Set compares with).
+        uint16_t held = 0;
     };
 
     void OnRefresh();
@@ -94,6 +97,9 @@ private:
     void Show(const ControlPanelSnapshot& snapshot, bool force);
     void ApplyModel(const ModelInfo& model);
     void EnableSet(bool enable);
+    // Marks each value label and check box that differs from what the page
+    // remembers the controller to hold.
+    void MarkUnwrittenControls();
     void Failed();
     void WriteRow(const SliderRow& row, uint16_t position);
     // Moves the slider (when it stands elsewhere) and rewrites its label.
@@ -124,6 +130,7 @@ private:
     // to hold both switches off, as its check boxes show them.
     uint8_t m_rememberedSwitchByte = 0;
     Switches m_rememberedSwitches;
+    Switches m_heldSwitches;
     // Set when the first refresh starts, whatever its outcome.
     bool m_refreshed = false;
 };

@@ -5,6 +5,7 @@
 #include "pages/controlid.h"
 #include "pages/dialogframe.h"
 #include "pages/messagebox.h"
+#include "pages/pagehelp.h"
 #include "pages/waitcursor.h"
 #include "ui_memory.h"
 
@@ -52,6 +53,7 @@ CMemoryDlg::CMemoryDlg(ViewerMode mode, CLink& link, QWidget* parent)
     connect(TemplateControl<QPushButton>(*this, memorydlg::kExit), &QPushButton::clicked, this,
             &QDialog::accept);
     m_readWrite->setDefault(true);
+    ApplyMemoryDlgHelp(*this);
 
     // Every control: the first two fields tell why they lost the focus, and
     // a press to be dropped may land on any of them.

@@ -6,6 +6,7 @@
 #include "pages/controlid.h"
 #include "pages/dialogfont.h"
 #include "pages/messagebox.h"
+#include "pages/pagehelp.h"
 #include "pages/waitcursor.h"
 #include "platform/filesystem.h"
 
@@ -50,6 +51,7 @@ CMonitor::CMonitor(CLink& link, QWidget* parent)
             button->setChecked(true);
     }
     m_poller.SetIntervalMs(1000);
+    ApplyMonitorHelp(*this);
 }
 
 CMonitor::~CMonitor()
@@ -193,15 +195,20 @@ void CMonitor::OnPollerEnded(unsigned run, bool failed, const PollFields& fields
     m_polling = false;
     m_start->setText(QStringLiteral("St&art"));
     m_refresh->setEnabled(true);
-    if (failed)
+    if (failed) {
+        Q_EMIT Outcome(QString::fromLatin1(kNotResponding));
         ShowNotResponding(this);
+    }
 }
 
 void CMonitor::ShowFields(const PollFields& fields)
 {
     for (std::size_t i = 0; i < kGaugeCount; ++i)
-        if (fields.shown.test(i) && fields.text[i])
-            m_readouts[i]->setText(QString::fromStdString(*fields.text[i]));
+        if (fields.shown.test(i) && fields.text[i]) {
+            const QString text = QString::fromStdString(*fields.text[i]);
+            m_readouts[i]->setText(text);
+            ShowGaugeValue(*m_readouts[i], static_cast<Gauge>(i), text);
+        }
     Q_EMIT Polled(fields);
 }
 
@@ -217,6 +224,8 @@ void CMonitor::OnRefresh()
     }
     fields.shown.set(); // every readout, whatever the boxes say
     ShowFields(fields);
+    Q_EMIT Outcome(failed ? QString::fromLatin1(kNotResponding)
+                          : QStringLiteral("Monitor values read"));
     if (failed)
         ShowNotResponding(this);
 }

@@ -2,6 +2,7 @@
 
 #include "monitor/monitorlogreader.h"
 #include "pages/messagebox.h"
+#include "pages/pagehelp.h"
 #include "pages/plotview.h"
 #include "platform/localtime.h"
 
@@ -56,6 +57,16 @@ CMonitorPlot::CMonitorPlot(QWidget* parent)
     auto* csv = new QPushButton(QStringLiteral("Save &CSV..."), this);
     auto* open = new QPushButton(QStringLiteral("&Open Log..."), this);
     m_liveButton->setEnabled(false);
+    // The names the window's help table finds its controls by.
+    m_view->setObjectName(QStringLiteral("plotView"));
+    m_span->setObjectName(QStringLiteral("plotSpan"));
+    m_pause->setObjectName(QStringLiteral("plotPause"));
+    m_liveButton->setObjectName(QStringLiteral("plotLive"));
+    m_cursor->setObjectName(QStringLiteral("plotCursor"));
+    m_source->setObjectName(QStringLiteral("plotSource"));
+    png->setObjectName(QStringLiteral("plotPng"));
+    csv->setObjectName(QStringLiteral("plotCsv"));
+    open->setObjectName(QStringLiteral("plotOpen"));
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(m_span);
@@ -84,6 +95,7 @@ CMonitorPlot::CMonitorPlot(QWidget* parent)
     connect(open, &QPushButton::clicked, this, &CMonitorPlot::OnOpenLog);
     connect(png, &QPushButton::clicked, this, &CMonitorPlot::OnExportPng);
     connect(csv, &QPushButton::clicked, this, &CMonitorPlot::OnExportCsv);
+    ApplyMonitorPlotHelp(*this);
     m_view->SetCursorListener([this](const QString& text) { m_cursor->setText(text); });
     m_view->installEventFilter(new PaintCounter(this, m_paints));
 

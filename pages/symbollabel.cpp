@@ -62,8 +62,11 @@ void CSymbolLabel::paintEvent(QPaintEvent*)
     // face whatever the style paints the page with.
     painter.setPen(palette().color(QPalette::WindowText));
 
-    const QFont textFont = TextFont();
-    const QFont symbolFont = SymbolFont();
+    // A label marked bold (see unwrittenmark.h) draws both faces bold.
+    QFont textFont = TextFont();
+    QFont symbolFont = SymbolFont();
+    textFont.setBold(font().bold());
+    symbolFont.setBold(font().bold());
     const QFontMetrics textMetrics(textFont, this);
     const QFontMetrics symbolMetrics(symbolFont, this);
     const QString omega = QString::fromUcs4(&kOmega, 1);

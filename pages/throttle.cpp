@@ -8,8 +8,10 @@
 #include "pages/controlid.h"
 #include "pages/dialogfont.h"
 #include "pages/messagebox.h"
+#include "pages/pagehelp.h"
 #include "pages/propsheet.h"
 #include "pages/symbollabel.h"
+#include "pages/unwrittenmark.h"
 #include "pages/upgradedlg.h"
 #include "pages/waitcursor.h"
 
@@ -68,6 +70,7 @@ CThrottle::CThrottle(CLink& link, CLongOperations* operations, QWidget* parent)
     connect(m_set, &QPushButton::clicked, this, &CThrottle::WriteThrottleTable);
     connect(TemplateControl<QPushButton>(*this, throttlepage::kRefresh), &QPushButton::clicked,
             this, &CThrottle::ReadThrottleTable);
+    ApplyThrottleHelp(*this);
 }
 
 CThrottle::~CThrottle() = default;
@@ -140,10 +143,12 @@ void CThrottle::ReadThrottleTable()
         m_curveButtons[4]->setEnabled(m_stored == &m_curves.Custom());
     } catch (const CZelException&) {
         RedrawGraph();
+        Q_EMIT Outcome(QString::fromLatin1(kNotResponding));
         ShowNotResponding(this);
         return;
     }
     RedrawGraph();
+    Q_EMIT Outcome(QStringLiteral("Throttle sensor and curve read"));
 }
 
 void CThrottle::WriteThrottleTable()
@@ -172,10 +177,13 @@ void CThrottle::WriteThrottleTable()
         if (m_chosen != m_stored && m_table.EntriesDone() > 0)
             m_stored = nullptr;
         UpdateSetButton();
+        Q_EMIT Outcome(QString::fromLatin1(kNotResponding));
         ShowNotResponding(this);
         return;
     }
     UpdateSetButton();
+    Q_EMIT Outcome(complete ? QStringLiteral("Throttle sensor and curve written and verified")
+                            : QString::fromLatin1(kNotCompletelyWritten));
     if (!complete) {
         Link().Log().Log(2, "%s: entries 0-%d rewritten", kNotCompletelyWritten,
                          m_table.EntriesDone() - 1);
@@ -212,6 +220,22 @@ void CThrottle::UpdateSetButton()
             enable = CheckedSensorCode().has_value();
     }
     m_set->setEnabled(enable);
+    MarkUnwrittenChoices();
+}
+
+void CThrottle::MarkUnwrittenChoices()
+{
+    const bool curveDiffers = m_chosen != nullptr && m_chosen != m_stored;
+    for (QRadioButton* button : m_curveButtons)
+        MarkUnwritten(*button, curveDiffers && button->isChecked(), false);
+    const std::optional<uint8_t> checked = CheckedSensorCode();
+    const bool sensorDiffers = m_storedSensor.has_value() && checked && checked != m_storedSensor;
+    for (std::size_t i = 0; i < m_sensorButtons.size(); ++i) {
+        const bool mark = sensorDiffers && m_sensorButtons[i]->isChecked();
+        MarkUnwritten(*m_sensorButtons[i], mark, false);
+        if (i < m_symbolLabels.size())
+            MarkUnwritten(*m_symbolLabels[i], mark, false);
+    }
 }
 
 void CThrottle::RedrawGraph()

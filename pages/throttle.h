@@ -78,6 +78,9 @@ protected:
 private:
     void OnCurveClicked(int index);
     void OnSensorClicked();
+    // Marks the checked curve and sensor button where they differ from
+    // what the controller holds.
+    void MarkUnwrittenChoices();
     void UpdateSetButton();
     void RedrawGraph();
     void ShowSensor(uint8_t code);

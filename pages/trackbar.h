@@ -35,6 +35,10 @@ class CTrackBar : public QSlider {
 public:
     enum class Notification { Step, DragInProgress, DragFinal, EndOfInteraction };
 
+    // The frame the bar draws around itself while it has the focus, in the
+    // palette's highlight colour.
+    static constexpr int kFocusFrameWidth = 2;
+
     explicit CTrackBar(QWidget* parent = nullptr);
 
     // Lets go of the thumb and stops the auto-repeat, without a notification.
@@ -51,6 +55,11 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    // The style's own focus mark on a slider is faint (Fusion tints the
+    // handle only); with the keyboard the technician must see at a glance
+    // which slider the arrows move, so the bar frames itself while it has
+    // the focus.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // Collects what the slider reports while it handles one input event, and

@@ -3,6 +3,7 @@
 #include "pages/controlid.h"
 #include "pages/dialogframe.h"
 #include "pages/messagebox.h"
+#include "pages/pagehelp.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -59,6 +60,7 @@ CUpgradeDlg::CUpgradeDlg(QWidget* mainWindow, QWidget* sheet, CLongOperations& o
     Identify(m_bar, kBarId);
     Identify(m_cancelButton, kCancelId);
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { m_cancel.Cancel(); });
+    ApplyUpgradeDlgHelp(*this);
 
     m_message->setText(message);
     SetRange(lower, upper);

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -348,10 +349,12 @@ TEST_F(MainFrameTest, CannotBeMaximisedOrResized)
     EXPECT_EQ(frame->minimumSize(), frame->maximumSize());
     EXPECT_EQ(frame->size(), frame->minimumSize());
 
-    // The size follows the page container.
+    // The size follows the page container, with the menu bar above it and
+    // the status bar below.
     EXPECT_EQ(frame->centralWidget(), &frame->Sheet());
     EXPECT_EQ(frame->Sheet().width(), frame->width());
-    EXPECT_EQ(frame->Sheet().height() + frame->menuBar()->height(), frame->height());
+    EXPECT_EQ(frame->Sheet().height() + frame->menuBar()->height() + frame->statusBar()->height(),
+              frame->height());
     frame->resize(frame->width() + 200, frame->height() + 100);
     QTest::qWait(50);
     EXPECT_EQ(frame->size(), frame->minimumSize());
@@ -523,10 +526,12 @@ TEST_F(MainFrameTest, AnOldDiagnosticsLogIsMovedAside)
         names.push_back(entry.path().filename().string());
     ASSERT_EQ(names.size(), 2u);
     for (const std::string& name : names) {
-        if (name == "Dynaskop.log")
-            EXPECT_EQ(LogFileText(), "");
-        else
+        if (name == "Dynaskop.log") {
+            // Only the new run's word on its port.
+            EXPECT_NE(LogFileText().find(" not opened: no such device\r\n"), std::string::npos);
+        } else {
             EXPECT_EQ(ScratchDir::Read("Logs/" + name), "last run\r\n") << name;
+        }
     }
 }
 

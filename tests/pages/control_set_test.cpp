@@ -3,6 +3,7 @@
 #include "tests/pages/controlfixture.h"
 
 #include "model/eepromcells.h"
+#include "pages/unwrittenmark.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -196,4 +197,37 @@ TEST_F(ControlSetTest, TellsTheWindowWhatIsUnwrittenAndHowSetEnded)
     EXPECT_EQ(outcomes.last().at(0).toString(), "Motor controller is not responding");
     // The change is still not in the controller.
     EXPECT_TRUE(SetEnabled());
+}
+
+TEST_F(ControlSetTest, AChangeNotYetWrittenIsMarkedUntilSetOrRefresh)
+{
+    const auto marked = [this](int id) {
+        QWidget* control = FindControl(*page, id);
+        return control->property(kUnwrittenProperty).toBool() && control->font().bold();
+    };
+    const auto label = [this](int id) -> QWidget& { return *FindControl(*page, id); };
+    EXPECT_FALSE(marked(kThrottleUpRateValue));
+    Key(kThrottleUpRateSlider, Qt::Key_Right);
+    Check(kPlugBrake).click();
+    EXPECT_TRUE(marked(kThrottleUpRateValue));
+    EXPECT_EQ(label(kThrottleUpRateValue).toolTip(), "not written yet: press Set");
+    EXPECT_TRUE(marked(kPlugBrake));
+    EXPECT_FALSE(marked(kThrottleDownRateValue));
+
+    // Back where the controller has it: no mark.
+    Key(kThrottleUpRateSlider, Qt::Key_Left);
+    EXPECT_FALSE(marked(kThrottleUpRateValue));
+    EXPECT_TRUE(label(kThrottleUpRateValue).toolTip().isEmpty());
+
+    Key(kBrakeCurrentSlider, Qt::Key_Right);
+    Press(kSet);
+    EXPECT_FALSE(marked(kBrakeCurrentValue));
+    EXPECT_FALSE(marked(kPlugBrake));
+
+    // Refresh reads what the controller holds, and that is what is shown.
+    Key(kThrottleDownRateSlider, Qt::Key_Right);
+    ASSERT_TRUE(marked(kThrottleDownRateValue));
+    Press(kRefresh);
+    EXPECT_FALSE(marked(kThrottleDownRateValue));
+    EXPECT_EQ(Text(kThrottleDownRateValue), "7");
 }

@@ -8,6 +8,7 @@
 #include "model/eepromcells.h"
 #include "pages/controlid.h"
 #include "pages/throttle.h"
+#include "pages/unwrittenmark.h"
 #include "pages/upgradedlg.h"
 #include "sim/simcontroller.h"
 #include "tests/pages/messageboxcatcher.h"
@@ -290,4 +291,34 @@ TEST_F(ThrottlePageTest, TheGraphDrawsTheChosenCurveToTheTopRightCornerAndNothin
         EXPECT_GE(blackPixels(image), client.width());
         EXPECT_LT(blackPixels(image), 3 * (client.width() + client.height()));
     }
+}
+
+TEST_F(ThrottlePageTest, AChosenCurveOrSensorNotYetWrittenIsMarked)
+{
+    const auto marked = [](const QWidget& control) {
+        return control.property(kUnwrittenProperty).toBool() && control.font().bold();
+    };
+    page->OnSetActive(); // Linear, sensor 255
+    EXPECT_FALSE(marked(Curve(0)));
+    Click(Curve(2));
+    EXPECT_TRUE(marked(Curve(2)));
+    EXPECT_FALSE(marked(Curve(0)));
+    Click(Sensor(2));
+    EXPECT_TRUE(marked(Sensor(2)));
+    Click(Sensor(1)); // an ohm button: its label carries the mark too
+    EXPECT_TRUE(marked(Sensor(1)));
+    EXPECT_TRUE(marked(Control<QWidget>(ids::kSymbolLabel5kTo0)));
+    EXPECT_FALSE(marked(Sensor(2)));
+    Click(Sensor(0));
+    EXPECT_FALSE(marked(Sensor(1)));
+    EXPECT_FALSE(marked(Control<QWidget>(ids::kSymbolLabel5kTo0)));
+
+    Click(Control<QPushButton>(ids::kSet));
+    EXPECT_FALSE(marked(Curve(2)));
+    Click(Curve(0));
+    EXPECT_TRUE(marked(Curve(0)));
+    Click(Control<QPushButton>(ids::kRefresh));
+    EXPECT_FALSE(marked(Curve(2))); // Progressive, as written
+    EXPECT_FALSE(marked(Curve(0)));
+    EXPECT_TRUE(Curve(2).isChecked());
 }

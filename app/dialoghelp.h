@@ -1,0 +1,10 @@
+#pragma once
+
+class QWidget;
+
+// Help, keyboard order and screen-reader names of the application's own
+// dialogs: each calls its function once, when its controls are built (the
+// port dialog after it has preset its choices).
+void ApplyAboutHelp(QWidget& dialog);
+void ApplyPortDlgHelp(QWidget& dialog);
+void ApplyProgramDlgHelp(QWidget& dialog);

@@ -1,0 +1,125 @@
+// The window's status bar over the real window and the simulator on a pty:
+// the port and its state as it changes, and how the last operation ended.
+#include "app/commandids.h"
+#include "app/framestatusbar.h"
+#include "app/portdlg.h"
+#include "pages/control.h"
+#include "pages/controlid.h"
+#include "pages/propsheet.h"
+#include "tests/app/framefixture.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+using apptest::FrameTest;
+using apptest::WaitUntil;
+
+namespace {
+
+class StatusBarTest : public FrameTest {
+protected:
+    QString Port() { return frame->Status().PortText(); }
+    QString Outcome() { return frame->Status().OutcomeText(); }
+
+    // The port dialog, with the fifth button and the path; OK.
+    void ChoosePort(const std::string& path)
+    {
+        WithDialogOf<CPortDlg>(command::kPort, [&](CPortDlg& d) {
+            FindControl<QRadioButton>(d, CPortDlg::kPortIds[4])->click();
+            FindControl<QComboBox>(d, CPortDlg::kPortNameId)
+                ->setEditText(QString::fromStdString(path));
+            FindControl<QPushButton>(d, CPortDlg::kOkId)->click();
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(StatusBarTest, ThePortOpenWithItsLineAndTheOutcomesOfCommands)
+{
+    StoreSimPort();
+    StartAndRefresh();
+    EXPECT_EQ(Port(), SimPort() + ": open, 9600 8N1");
+    ASSERT_TRUE(WaitUntil([&] { return Outcome().endsWith("  Control Panel read"); }));
+    EXPECT_TRUE(QTime::fromString(Outcome().left(8), QStringLiteral("HH:mm:ss")).isValid());
+
+    ASSERT_TRUE(frame->SendCommand(command::kReset));
+    EXPECT_TRUE(Outcome().endsWith("  Controller reset")) << Outcome().toStdString();
+
+    sim::SimFaults silent;
+    silent.silent = true;
+    sim.SetFaults(silent);
+    frame->Link().SetRetryDelay(5);
+    frame->Link().SetRetries(1);
+    apptest::SeenBox box;
+    apptest::AnswerNextBox(box);
+    FindControl<QPushButton>(frame->Sheet().ControlPage(), controlpanel::kRefresh)->click();
+    EXPECT_TRUE(box.seen);
+    EXPECT_TRUE(Outcome().endsWith("  Motor controller is not responding")) << Outcome().toStdString();
+    // A silent controller is not a closed port.
+    EXPECT_EQ(Port(), SimPort() + ": open, 9600 8N1");
+}
+
+TEST_F(StatusBarTest, APortThatDidNotOpenAtStartUpSaysWhichAndWhyAndIsLogged)
+{
+    StoreMissingPort();
+    Load();
+    const QString path = QString::fromStdString(m_dir.File("no-such-device"));
+    EXPECT_EQ(Port(), path + ": closed, not found");
+    EXPECT_NE(ScratchDir::Read("Logs/Dynaskop.log")
+                  .find("Port " + path.toStdString() + " not opened: no such device"),
+              std::string::npos);
+    ChoosePort(sim.SlavePath());
+    EXPECT_EQ(Port(), SimPort() + ": open, 9600 8N1");
+    EXPECT_TRUE(Outcome().endsWith("Port " + SimPort() + " opened at 9600 8N1")) << Outcome().toStdString();
+}
+
+TEST_F(StatusBarTest, ALostLineIsShownAndABusyOneSaysSo)
+{
+    StoreSimPort();
+    StartAndRefresh();
+    const QString path = SimPort();
+    sim.Stop(); // the cable pulled
+    ASSERT_TRUE(WaitUntil([&] { return Port().contains("lost"); }, 2000)) << Port().toStdString();
+    EXPECT_EQ(Port(), path + ": lost (the cable or adapter went away)");
+
+    sim::SimController other;
+    std::string error;
+    ASSERT_TRUE(other.Start(&error)) << error;
+    CSerialPort holder(other.SlavePath());
+    ASSERT_TRUE(holder.Open());
+    apptest::SeenBox box;
+    apptest::AnswerNextBox(box);
+    ChoosePort(other.SlavePath());
+    EXPECT_EQ(Port(), QString::fromStdString(other.SlavePath()) + ": closed, busy (another program holds it)");
+    holder.Close();
+    ChoosePort(other.SlavePath());
+    EXPECT_EQ(Port(), QString::fromStdString(other.SlavePath()) + ": open, 9600 8N1");
+}
+
+TEST_F(StatusBarTest, ANameOfAnyLengthIsCutInTheMiddleAndTheWindowKeepsItsSize)
+{
+    StoreMissingPort();
+    Load();
+    // The first read of the shown window meets the closed port.
+    apptest::SeenBox first;
+    apptest::AnswerNextBox(first);
+    frame->show();
+    ASSERT_TRUE(WaitUntil([&] { return first.seen; }));
+    const QSize before = frame->size();
+    const std::string longName = "/dev/serial/by-id/" + std::string(300, 'x') + "-if00-port0\n2";
+    apptest::SeenBox box;
+    apptest::AnswerNextBox(box);
+    ChoosePort(longName);
+    QTest::qWait(20);
+    EXPECT_EQ(frame->size(), before);
+    EXPECT_TRUE(Port().startsWith(QString::fromStdString(longName)));
+    const auto* label = frame->Status().findChild<CElidedLabel*>(QStringLiteral("portState"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().contains(QChar(0x2026))) << label->text().toStdString();
+    EXPECT_TRUE(label->text().startsWith("/dev/serial"));
+    EXPECT_TRUE(label->text().endsWith("not found"));
+    EXPECT_FALSE(label->text().contains('\n'));
+    EXPECT_EQ(label->toolTip(), Port());
+}
