@@ -155,18 +155,24 @@ TEST_F(PortDlgKeysTest, AnAltLetterTakesTheFocusIntoItsGroup)
     StoreSimPort();
     StartAndRefresh();
     WithDialogOf<QDialog>(command::kPort, [](QDialog& dialog) {
-        dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        // The letters work in the active window; the main window may still
+        // take the activation back while it settles after its first read.
+        const auto activate = [&dialog] {
+            dialog.activateWindow();
+            return QTest::qWaitForWindowActive(&dialog);
+        };
         const auto groupOfFocus = [&dialog]() -> std::string {
-            QWidget* focus = QApplication::focusWidget();
+            QWidget* focus = dialog.focusWidget();
             for (QWidget* w = focus; w && w != &dialog; w = w->parentWidget())
                 if (w->objectName().endsWith(QStringLiteral("Box")))
                     return w->objectName().toStdString();
             return focus ? "outside a group: " + helpcheck::KeyOf(*focus) : "nothing";
         };
         for (const GroupKey& row : kGroupKeys) {
+            ASSERT_TRUE(activate());
             FindHelpControl(dialog, CPortDlg::kOkId)->setFocus();
             for (const char* group : row.groups) {
+                ASSERT_TRUE(activate());
                 QTest::keyClick(&dialog, row.key, Qt::AltModifier);
                 EXPECT_EQ(groupOfFocus(), group) << QKeySequence(row.key).toString().toStdString();
             }
