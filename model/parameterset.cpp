@@ -1,0 +1,58 @@
+#include "parameterset.h"
+
+#include "controlpanelsnapshot.h"
+#include "curvelist.h"
+#include "link/link.h"
+#include "modeltable.h"
+#include "throttlesensor.h"
+#include "throttletable.h"
+
+#include <ctime>
+
+uint16_t ParameterSet::Position(ParameterId id) const
+{
+    return GetParameter(id).Position(Stored(id), Model());
+}
+
+const ModelInfo& ParameterSet::Model() const
+{
+    return LookupModel(modelCode);
+}
+
+ParameterSet ReadParameterSet(CLink& link, bool withTable, ProgressSink* progress)
+{
+    ParameterSet set;
+    set.time = LocalTimeText();
+    set.toolVersion = ToolVersion();
+    const ControlPanelSnapshot panel = ReadControlPanel(link);
+    set.modelCode = panel.modelCode.value();
+    set.modelName = panel.Model().Name();
+    for (const std::optional<ParameterReading>& reading : panel.parameters)
+        set.stored[static_cast<std::size_t>(reading->id)] = reading->stored;
+    set.switchByte = panel.switchByte.value();
+    set.optionalInputsMayChange = panel.HighPedalDisableMayChange();
+    set.sensorType = ThrottleSensor(link).ReadType();
+    if (!withTable)
+        return set;
+    CurveList curves;
+    if (!ThrottleTable(link).Read(curves, progress))
+        throw CCancelledException();
+    set.table = curves.Custom().Values();
+    set.curveName = curves.Recognise().Name();
+    return set;
+}
+
+std::string ToolVersion()
+{
+    return DYNASKOP_VERSION;
+}
+
+std::string LocalTimeText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
