@@ -5,6 +5,7 @@
 #include "app/commandids.h"
 #include "app/framestatusbar.h"
 #include "app/mnemonicrouter.h"
+#include "app/parametersetcommands.h"
 #include "app/portdlg.h"
 #include "app/programdlg.h"
 #include "app/savefiledialog.h"
@@ -137,6 +138,7 @@ bool CMainFrame::OnCreate()
     PlaceWindow(m_stored);
     TrimToolsMenu();
     AddViewMenu();
+    AddParametersMenu();
     return true;
 }
 
@@ -185,6 +187,31 @@ void CMainFrame::AddViewMenu()
     QAction* plot = view->addAction(QStringLiteral("Monitor &Plot"));
     connect(plot, &QAction::triggered, this, &CMainFrame::OnMonitorPlot);
     menuBar()->insertMenu(m_ui->menuHelp->menuAction(), view);
+}
+
+void CMainFrame::AddParametersMenu()
+{
+    m_parameterSets = std::make_unique<CParameterSetCommands>(
+        *this, *m_sheet, m_link, m_longOperations, [this](const QString& text) { ShowOutcome(text); });
+    auto* parameters = new QMenu(QStringLiteral("&Parameters"), this);
+    parameters->setObjectName(QStringLiteral("menuParameters"));
+    const std::pair<const char*, void (CParameterSetCommands::*)()> items[] = {
+        {"&Save to File...", &CParameterSetCommands::OnSave},
+        {"&Compare with File...", &CParameterSetCommands::OnCompare},
+        {"&Restore from File...", &CParameterSetCommands::OnRestore},
+    };
+    for (const auto& [text, handler] : items) {
+        QAction* action = parameters->addAction(QString::fromLatin1(text));
+        action->setObjectName(QStringLiteral("parameterSet%1").arg(parameters->actions().size()));
+        connect(action, &QAction::triggered, this,
+                [this, handler = handler] { (m_parameterSets.get()->*handler)(); });
+    }
+    // They need the controller: greyed while the port is closed.
+    connect(parameters, &QMenu::aboutToShow, this, [this, parameters] {
+        for (QAction* action : parameters->actions())
+            action->setEnabled(m_link.IsOpen());
+    });
+    menuBar()->insertMenu(m_ui->menuHelp->menuAction(), parameters);
 }
 
 void CMainFrame::OnMonitorPlot()

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CFrameStatusBar;
+class CParameterSetCommands;
 class CMonitorPlot;
 class CPropSheet;
 class QAction;
@@ -126,6 +127,7 @@ private:
     void ConnectCommands();
     void TrimToolsMenu();
     void AddViewMenu();
+    void AddParametersMenu();
     int ComputeBandHeight() const;
     void PlaceWindow(const StoredSettings& stored);
     void TrackPageArea();
@@ -140,6 +142,7 @@ private:
     CPropSheet* m_sheet = nullptr;
     CMonitorPlot* m_plot = nullptr;
     CFrameStatusBar* m_status = nullptr;
+    std::unique_ptr<CParameterSetCommands> m_parameterSets;
     CLongOperations m_longOperations;
     LinkOpenOutcome m_openOutcome;
     StartOptions m_options;

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -85,6 +87,20 @@ inline void AnswerNextBox(SeenBox& seen, QMessageBox::StandardButton button = QM
         else
             box->reject();
     });
+}
+
+// Chooses the path in a file dialog and accepts it, as its Save or Open
+// button does: selected (which also drops a file selected in the list
+// before), and typed into the file name field, which selectFile leaves
+// alone while it has the focus (that depends on when the window system
+// activates the dialog).
+inline void ChooseInFileDialog(QFileDialog* dialog, const std::string& path)
+{
+    dialog->selectFile(QString::fromStdString(path));
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(QString::fromStdString(path));
+    // QFileDialog keeps accept() protected.
+    static_cast<QDialog*>(dialog)->accept();
 }
 
 // The settings store of the tool, emptied.

@@ -20,20 +20,6 @@ using apptest::WaitUntil;
 
 namespace {
 
-// Chooses the path in an open save-file dialog as a user does.
-void Choose(QFileDialog* dialog, const std::string& path)
-{
-    // Chosen (which also drops a file selected in the list before), and
-    // typed into the file name field, which selectFile leaves alone while
-    // it has the focus (that depends on when the window system activates
-    // the dialog).
-    dialog->selectFile(QString::fromStdString(path));
-    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        name->setText(QString::fromStdString(path));
-    // As the dialog's Save button does; QFileDialog keeps accept() protected.
-    static_cast<QDialog*>(dialog)->accept();
-}
-
 // Answers the save-file dialog with the path, or cancels it.
 void AnswerSaveDialog(const std::string& path, bool& seen)
 {
@@ -42,7 +28,7 @@ void AnswerSaveDialog(const std::string& path, bool& seen)
         if (path.empty())
             dialog->reject();
         else
-            Choose(dialog, path);
+            apptest::ChooseInFileDialog(dialog, path);
     });
 }
 
@@ -176,9 +162,9 @@ TEST_F(ErrorLogTest, AReadOnlyFileIsRefusedInTheDialogAndAnotherCanBeChosen)
     SeenBox box;
     apptest::OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
         apptest::AnswerNextBox(box);
-        Choose(dialog, readOnly); // returns once the box is answered
+        apptest::ChooseInFileDialog(dialog, readOnly); // returns once the box is answered
         stillOpen = dialog->isVisible();
-        Choose(dialog, other);
+        apptest::ChooseInFileDialog(dialog, other);
     });
     ASSERT_TRUE(frame->SendCommand(command::kWriteErrorLog));
     EXPECT_TRUE(box.seen);

@@ -81,11 +81,13 @@ TEST_F(MainFrameTest, MenusHoldEveryCommandWithItsNumberAndText)
     StoreMissingPort();
     Load();
     const std::vector<QMenu*> menus = MenusOf(*frame);
-    ASSERT_EQ(menus.size(), 4u);
+    ASSERT_EQ(menus.size(), 5u);
     EXPECT_EQ(menus[0]->title(), QStringLiteral("&Settings"));
     EXPECT_EQ(menus[1]->title(), QStringLiteral("&Tools"));
-    EXPECT_EQ(menus[2]->title(), QStringLiteral("&View")); // beside the tool's own three
-    EXPECT_EQ(menus[3]->title(), QStringLiteral("&Help"));
+    // Beside the tool's own three.
+    EXPECT_EQ(menus[2]->title(), QStringLiteral("&View"));
+    EXPECT_EQ(menus[3]->title(), QStringLiteral("&Parameters"));
+    EXPECT_EQ(menus[4]->title(), QStringLiteral("&Help"));
 
     EXPECT_EQ(ItemsOf(menus[0]),
               (std::vector<Item>{
@@ -96,7 +98,10 @@ TEST_F(MainFrameTest, MenusHoldEveryCommandWithItsNumberAndText)
         (std::vector<Item>{
             {"Re&set", 32782}, {"&Upgrade...", 32780}, {"", 0}, {"Write Error Log...", 32783}}));
     EXPECT_EQ(ItemsOf(menus[2]), (std::vector<Item>{{"Monitor &Plot", 0}}));
-    EXPECT_EQ(ItemsOf(menus[3]), (std::vector<Item>{{"&About Dynaskop...", 57664}}));
+    EXPECT_EQ(ItemsOf(menus[3]), (std::vector<Item>{{"&Save to File...", 0},
+                                                    {"&Compare with File...", 0},
+                                                    {"&Restore from File...", 0}}));
+    EXPECT_EQ(ItemsOf(menus[4]), (std::vector<Item>{{"&About Dynaskop...", 57664}}));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Korvane Motor Control Monitor"));
 }
 

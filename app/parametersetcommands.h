@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class CLink;
+class CLongOperations;
+class CPropSheet;
+class QWidget;
+
+// The "&Parameters" menu's commands: save the controller's settings to a
+// parameter-set file, compare the controller with a file, and restore a
+// file onto the controller. Reading and writing the throttle table runs
+// under the progress dialog; a restore shows the differences and asks
+// first, writes only what differs, and has the pages read the controller
+// again afterwards. How each ended goes to the outcome function (the status
+// bar) and, where the user must know, to a box.
+class CParameterSetCommands {
+public:
+    CParameterSetCommands(QWidget& window, CPropSheet& sheet, CLink& link,
+                          CLongOperations& operations, std::function<void(const QString&)> outcome);
+
+    void OnSave();
+    void OnCompare();
+    void OnRestore();
+
+private:
+    std::function<void(const QString&)> m_outcome;
+    QWidget& m_window;
+    CPropSheet& m_sheet;
+    CLink& m_link;
+    CLongOperations& m_operations;
+};
