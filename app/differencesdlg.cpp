@@ -32,9 +32,12 @@ CDifferencesDlg::CDifferencesDlg(const std::vector<Difference>& differences,
     heading->setWordWrap(true);
     QString text = differences.empty()
                        ? QStringLiteral("The controller and %1 do not differ.").arg(fileName)
-                       : QStringLiteral("The controller and %1 differ in %2 settings:")
-                             .arg(fileName)
-                             .arg(differences.size());
+                       : differences.size() == 1
+                             ? QStringLiteral("The controller and %1 differ in one setting:")
+                                   .arg(fileName)
+                             : QStringLiteral("The controller and %1 differ in %2 settings:")
+                                   .arg(fileName)
+                                   .arg(differences.size());
     if (purpose == Purpose::ConfirmRestore && !differences.empty())
         text += QStringLiteral(" the file's values are written to the controller.");
     if (!note.isEmpty())

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -230,7 +231,12 @@ void CParameterSetCommands::OnRestore()
     // stopped answering would only be asked in vain).
     if (report.outcome != RestoreOutcome::NotResponding) {
         m_sheet.ControlPage().Reload();
-        if (file.table)
+        const bool throttleTouched =
+            plan.writeTable || std::any_of(plan.writes.begin(), plan.writes.end(),
+                                           [](const PlannedWrite& write) {
+                                               return write.what == kSensorTypeLabel;
+                                           });
+        if (throttleTouched)
             m_sheet.ThrottlePage().Reload();
     }
 
