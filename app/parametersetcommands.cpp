@@ -68,6 +68,34 @@ CParameterSetCommands::CParameterSetCommands(QWidget& window, CPropSheet& sheet,
 {
 }
 
+std::optional<ParameterSet> CParameterSetCommands::ReadFile(const QString& path)
+{
+    const ParameterSetParse parse = ReadParameterSetFile(LocalPath(path));
+    if (parse.set)
+        return parse.set;
+    const QString text = QStringLiteral("%1: %2").arg(path, QString::fromStdString(parse.error));
+    m_outcome(text);
+    ShowMessage(&m_window, text, QMessageBox::Warning);
+    return std::nullopt;
+}
+
+std::optional<ParameterSet> CParameterSetCommands::ReadController(bool withTable,
+                                                                  const QString& cancelled)
+{
+    try {
+        CWaitCursor wait;
+        CUpgradeDlg progress(&m_window, &m_sheet, m_operations,
+                             QStringLiteral("Reading Parameters..."), 0, kTableEntries);
+        return ReadParameterSet(m_link, withTable, &progress);
+    } catch (const CCancelledException&) {
+        m_outcome(cancelled);
+    } catch (const CZelException&) {
+        m_outcome(QString::fromLatin1(kNotResponding));
+        ShowNotResponding(&m_window);
+    }
+    return std::nullopt;
+}
+
 void CParameterSetCommands::OnSave()
 {
     CSaveFileDialog dialog(&m_window);
@@ -85,21 +113,11 @@ void CParameterSetCommands::OnSave()
         ShowMessage(&m_window, QString::fromLocal8Bit(reason.c_str()), QMessageBox::Critical);
         return;
     }
-    ParameterSet set;
-    try {
-        CWaitCursor wait;
-        CUpgradeDlg progress(&m_window, &m_sheet, m_operations,
-                             QStringLiteral("Reading Parameters..."), 0, kTableEntries);
-        set = ReadParameterSet(m_link, true, &progress);
-    } catch (const CCancelledException&) {
-        m_outcome(QStringLiteral("Saving parameters cancelled; nothing written"));
+    const std::optional<ParameterSet> set =
+        ReadController(true, QStringLiteral("Saving parameters cancelled; nothing written"));
+    if (!set)
         return;
-    } catch (const CZelException&) {
-        m_outcome(QString::fromLatin1(kNotResponding));
-        ShowNotResponding(&m_window);
-        return;
-    }
-    if (!file.Commit(ParameterSetToJson(set), &reason)) {
+    if (!file.Commit(ParameterSetToJson(*set), &reason)) {
         m_outcome(QString::fromLocal8Bit(reason.c_str()));
         ShowMessage(&m_window, QString::fromLocal8Bit(reason.c_str()), QMessageBox::Critical);
         return;
@@ -109,32 +127,18 @@ void CParameterSetCommands::OnSave()
 
 void CParameterSetCommands::OnCompare()
 {
-    const std::optional<QString> chosen =
-        ChooseFileToRead(m_window, QStringLiteral("Compare with File"));
+    const std::optional<QString> chosen = ChooseFileToRead(m_window, QStringLiteral("Compare with File"));
     if (!chosen)
         return;
-    const ParameterSetParse parse = ReadParameterSetFile(LocalPath(*chosen));
-    if (!parse.set) {
-        const QString text = QStringLiteral("%1: %2").arg(*chosen, QString::fromStdString(parse.error));
-        m_outcome(text);
-        ShowMessage(&m_window, text, QMessageBox::Warning);
+    const std::optional<ParameterSet> read = ReadFile(*chosen);
+    if (!read)
         return;
-    }
-    const ParameterSet& file = *parse.set;
-    ParameterSet controller;
-    try {
-        CWaitCursor wait;
-        CUpgradeDlg progress(&m_window, &m_sheet, m_operations,
-                             QStringLiteral("Reading Parameters..."), 0, kTableEntries);
-        controller = ReadParameterSet(m_link, file.table.has_value(), &progress);
-    } catch (const CCancelledException&) {
-        m_outcome(QStringLiteral("Compare cancelled"));
+    const ParameterSet& file = *read;
+    const std::optional<ParameterSet> fromController =
+        ReadController(file.table.has_value(), QStringLiteral("Compare cancelled"));
+    if (!fromController)
         return;
-    } catch (const CZelException&) {
-        m_outcome(QString::fromLatin1(kNotResponding));
-        ShowNotResponding(&m_window);
-        return;
-    }
+    const ParameterSet& controller = *fromController;
     const std::vector<Difference> differences = CompareParameterSets(controller, file);
     QString note;
     if (!file.table)
@@ -149,32 +153,18 @@ void CParameterSetCommands::OnCompare()
 
 void CParameterSetCommands::OnRestore()
 {
-    const std::optional<QString> chosen =
-        ChooseFileToRead(m_window, QStringLiteral("Restore from File"));
+    const std::optional<QString> chosen = ChooseFileToRead(m_window, QStringLiteral("Restore from File"));
     if (!chosen)
         return;
-    const ParameterSetParse parse = ReadParameterSetFile(LocalPath(*chosen));
-    if (!parse.set) {
-        const QString text = QStringLiteral("%1: %2").arg(*chosen, QString::fromStdString(parse.error));
-        m_outcome(text);
-        ShowMessage(&m_window, text, QMessageBox::Warning);
+    const std::optional<ParameterSet> read = ReadFile(*chosen);
+    if (!read)
         return;
-    }
-    const ParameterSet& file = *parse.set;
-    ParameterSet controller;
-    try {
-        CWaitCursor wait;
-        CUpgradeDlg progress(&m_window, &m_sheet, m_operations,
-                             QStringLiteral("Reading Parameters..."), 0, kTableEntries);
-        controller = ReadParameterSet(m_link, file.table.has_value(), &progress);
-    } catch (const CCancelledException&) {
-        m_outcome(QStringLiteral("Restore cancelled; nothing written"));
+    const ParameterSet& file = *read;
+    const std::optional<ParameterSet> fromController =
+        ReadController(file.table.has_value(), QStringLiteral("Restore cancelled; nothing written"));
+    if (!fromController)
         return;
-    } catch (const CZelException&) {
-        m_outcome(QString::fromLatin1(kNotResponding));
-        ShowNotResponding(&m_window);
-        return;
-    }
+    const ParameterSet& controller = *fromController;
 
     RestorePlan plan = PlanRestore(controller, file, false);
     const bool otherModel = controller.modelCode != file.modelCode &&

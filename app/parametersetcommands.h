@@ -1,8 +1,11 @@
 #pragma once
 
+#include "model/parameterset.h"
+
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class CLink;
 class CLongOperations;
@@ -26,6 +29,12 @@ public:
     void OnRestore();
 
 private:
+    // The file's set, or nothing after a box naming what is wrong with it.
+    std::optional<ParameterSet> ReadFile(const QString& path);
+    // The controller's set under the progress dialog, or nothing after the
+    // outcome (and a box when the controller did not answer).
+    std::optional<ParameterSet> ReadController(bool withTable, const QString& cancelled);
+
     std::function<void(const QString&)> m_outcome;
     QWidget& m_window;
     CPropSheet& m_sheet;
