@@ -145,8 +145,12 @@ RestorePlan PlanRestore(const ParameterSet& controller, const ParameterSet& file
 {
     RestorePlan plan;
     plan.refusal = Refusal(controller, file, forceModel);
-    if (plan.Refused())
+    if (plan.Refused()) {
+        plan.modelMismatch = !forceModel && controller.modelCode != file.modelCode &&
+                             controller.modelCode < kKnownModels &&
+                             MisfitInRow(file, controller.Model()).empty();
         return plan;
+    }
 
     AddParameter(plan, controller, file, ParameterId::MaxOutputCurrent);
     if (OverVoltageFirst(controller, file)) {
