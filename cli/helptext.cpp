@@ -215,7 +215,9 @@ std::string Details(Command command)
                "Output:\n"
                "  backup written FILE\n"
                "  model CODE NAME\n"
-               "  curve NAME\n";
+               "  curve NAME\n"
+               "  warning FIELD: WHY: restore will refuse this file   the controller holds a\n"
+               "                 value outside its model's range; the file records it as is\n";
     case Command::Diff:
         return "Compares the controller with the parameter set in FILE. FILE is read and\n"
                "checked in full before the port is opened. The throttle table is read only\n"

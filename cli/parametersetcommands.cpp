@@ -32,9 +32,16 @@ void RunBackup(const BackupArguments& arguments, const CommandContext& context)
     TableProgress progress(context, "Reading throttle table");
     const ParameterSet set = ReadParameterSet(context.Link(), true, &progress);
     progress.Finish();
-    if (!file.Commit(ParameterSetToJson(set), &reason))
+    const std::string text = ParameterSetToJson(set);
+    if (!file.Commit(text, &reason))
         throw CCliError::Local("backup FILE: cannot write " + reason);
     context.out << BackupText(set, arguments.file);
+    // A controller may hold a value its own model row does not allow (a
+    // rate above 15, written by another tool): the file records it as it
+    // is, and says now, rather than at the restore, that it will be refused.
+    const ParameterSetParse check = ParameterSetFromJson(text);
+    if (!check.set)
+        context.out << "warning " + check.error + ": restore will refuse this file\n";
 }
 
 ExitCode RunDiff(const DiffArguments& arguments, const CommandContext& context)

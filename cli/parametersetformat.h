@@ -13,6 +13,8 @@
 //   backup written FILE
 //   model CODE NAME
 //   curve NAME
+// and, from the command, "warning FIELD: ...: restore will refuse this
+// file" for a controller holding a value outside its own model's range.
 std::string BackupText(const ParameterSet& set, const std::string& file);
 
 // diff, and restore for what remains: one line a difference,

@@ -79,6 +79,17 @@ TEST_F(SetCommandsTest, ABackupIsEqualToItsControllerAndSaysWhatItHolds)
     EXPECT_TRUE(Writes().empty());
 }
 
+TEST_F(SetCommandsTest, ABackupOfAValueOutsideTheModelsRangeSaysRestoreWillRefuseIt)
+{
+    sim.SetEeprom(eeprom::kThrottleDownRate, 20);
+    ASSERT_EQ(RunWith({"backup", file}), 0) << err.str();
+    EXPECT_EQ(out.str(), "backup written " + file +
+                             "\nmodel 0 ZL-100\ncurve Linear\n"
+                             "warning parameters.throttle_down_rate.stored: 20 is outside 0-15: "
+                             "restore will refuse this file\n");
+    EXPECT_EQ(RunWith({"restore", file}), 2);
+}
+
 TEST_F(SetCommandsTest, DiffListsTheDifferencesAndEndsWithFour)
 {
     Backup();
