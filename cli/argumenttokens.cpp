@@ -13,7 +13,7 @@ struct OptionSpec {
     const char* valueName; // nullptr for an option that takes no value
 };
 
-constexpr std::array<OptionSpec, 14> kOptions = {{
+constexpr std::array<OptionSpec, 17> kOptions = {{
     {"--port", "DEVICE"},
     {"--baud", "N"},
     {"--retries", "N"},
@@ -27,6 +27,9 @@ constexpr std::array<OptionSpec, 14> kOptions = {{
     {"--sensor", "TYPE"},
     {"--interval", "MS"},
     {"--count", "N"},
+    {"--no-table", nullptr},
+    {"--dry-run", nullptr},
+    {"--force-model", nullptr},
     {"--help", nullptr},
 }};
 

@@ -28,6 +28,13 @@ constexpr std::array<CommandSpec, kCommandCount> kCommands = {{
      "poll live values until interrupted, a line a poll", PortUse::One, true},
     {Command::Ports, "ports", "", 0, true, false, false,
      "list the serial ports present on this machine", PortUse::None},
+    {Command::Backup, "backup", "FILE", 1, false, false, false,
+     "save the controller's settings and throttle table to FILE"},
+    {Command::Diff, "diff", "FILE", 1, true, false, false,
+     "compare the controller with a saved FILE", PortUse::One, false, true},
+    {Command::Restore, "restore", "FILE", 1, false, false, false,
+     "make the controller equal to a saved FILE, writing only what differs", PortUse::One, false,
+     true, true},
 }};
 
 // GetCommand finds a command by its position.

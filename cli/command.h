@@ -18,6 +18,9 @@ enum class Command {
     Reset,
     Monitor,
     Ports,
+    Backup,
+    Diff,
+    Restore,
 };
 
 // Which controllers a command works on: none (a check of a file, the list
@@ -38,9 +41,11 @@ struct CommandSpec {
     const char* summary; // one line for the tool's help
     PortUse ports = PortUse::One;
     bool takesPolling = false; // --interval, --count, and --log as the monitor log
+    bool takesNoTable = false; // --no-table: a parameter set without the throttle table
+    bool takesRestore = false; // --dry-run, --force-model
 };
 
-inline constexpr int kCommandCount = 13;
+inline constexpr int kCommandCount = 16;
 
 // In the order the tool's help lists them.
 const std::array<CommandSpec, kCommandCount>& Commands();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/parameterset.h"
 #include "monitor/poll.h"
 #include "setrequest.h"
 
@@ -62,6 +63,30 @@ struct PortsArguments {
     bool json = false;
 };
 
+// backup FILE
+struct BackupArguments {
+    std::string file;
+};
+
+// diff FILE [--no-table] [--json]; the file is read and checked before any
+// port is opened.
+struct DiffArguments {
+    std::string file;
+    ParameterSet set;
+    bool noTable = false;
+    bool json = false;
+};
+
+// restore FILE [--dry-run] [--no-table] [--force-model]
+struct RestoreArguments {
+    std::string file;
+    ParameterSet set;
+    bool noTable = false;
+    bool dryRun = false;
+    bool forceModel = false;
+};
+
 using CommandArguments =
     std::variant<NoArguments, InfoArguments, MemoryArguments, SetArguments, ThrottleArguments,
-                 ThrottleWriteArguments, ExportArguments, MonitorArguments, PortsArguments>;
+                 ThrottleWriteArguments, ExportArguments, MonitorArguments, PortsArguments,
+                 BackupArguments, DiffArguments, RestoreArguments>;

@@ -7,5 +7,6 @@ enum class ExitCode {
     NotResponding = 1, // a transaction found no reply after all its attempts
     Usage = 2,         // bad usage or a bad argument; nothing went to the controller
     LocalFailure = 3,  // the device could not be opened, a file could not be written
+    Differs = 4,       // diff, restore: the controller and the file are not the same
     Interrupted = 130, // SIGINT or SIGTERM ended a command, as a shell reports it
 };

@@ -23,12 +23,16 @@ const char* const kOptions =
     "  --                ends the options (for a FILE that starts with a dash)\n"
     "\n"
     "Command options:\n"
-    "  --json            info, throttle, monitor, ports and the get commands: JSON instead\n"
+    "  --json            info, throttle, monitor, ports, diff and the get commands: JSON\n"
+    "                    instead\n"
     "  --table           throttle: also the 256 table values\n"
     "  --sensor TYPE     throttle-write: also set the throttle sensor type\n"
     "  --interval MS     monitor: the time between polls\n"
     "  --count N         monitor: stop after N polls\n"
-    "  --log FILE        monitor: the Monitor's log of the polls, not the diagnostics log\n";
+    "  --log FILE        monitor: the Monitor's log of the polls, not the diagnostics log\n"
+    "  --no-table        diff, restore: leave the throttle table out (it is the slow part)\n"
+    "  --dry-run         restore: print the writes it would make, write nothing\n"
+    "  --force-model     restore: take a file of another model, if its values fit\n";
 
 const char* const kLayout =
     "Numbers are decimal or 0x-hexadecimal; volts are decimal, with at most one decimal.\n"
@@ -45,10 +49,12 @@ const char* const kLayout =
     "Exit status:\n"
     "  0    done\n"
     "  1    the controller did not answer (\"Motor controller is not responding\" on stderr)\n"
-    "  2    bad usage or a bad argument (one line on stderr); nothing was sent to the\n"
-    "       controller, or, where the connected model decides (set, throttle-write\n"
-    "       --sensor), only the reads that found it out\n"
+    "  2    bad usage or a bad argument (one line on stderr), a parameter-set file\n"
+    "       refused (the field named); nothing was sent to the controller, or, where\n"
+    "       the connected model decides (set, throttle-write --sensor, restore), only\n"
+    "       the reads that found it out\n"
     "  3    local failure: the device cannot be opened, a file cannot be written\n"
+    "  4    diff, restore: the controller and the file differ (after a restore: still)\n"
     "  130  interrupted by SIGINT, SIGTERM or SIGHUP: a wait for a reply ends at once, and\n"
     "       a throttle write says how far it got; monitor ends so\n";
 
@@ -199,6 +205,59 @@ std::string Details(Command command)
                "TIME is local time, 2026-12-24T09:31:07.250.\n"
                "  --json  {\"time\":\"...\",\"throttle\":50,\"temperature\":31.5,...,"
                "\"error-flags\":\"0x00\"}\n";
+    case Command::Backup:
+        return "Saves the controller's settings to FILE as a parameter set: the model, the six\n"
+               "Control Panel parameters, the switch byte, the throttle sensor type and the\n"
+               "256-entry throttle table with its curve, in JSON (see the README). FILE is\n"
+               "checked before the controller is read, and replaced whole once the reading is\n"
+               "complete; it keeps its old content when the controller stops answering.\n"
+               "\n"
+               "Output:\n"
+               "  backup written FILE\n"
+               "  model CODE NAME\n"
+               "  curve NAME\n"
+               "  warning FIELD: WHY: restore will refuse this file   the controller holds a\n"
+               "                 value outside its model's range; the file records it as is\n";
+    case Command::Diff:
+        return "Compares the controller with the parameter set in FILE. FILE is read and\n"
+               "checked in full before the port is opened. The throttle table is read only\n"
+               "when FILE holds one.\n"
+               "\n"
+               "  --no-table  do not read or compare the table\n"
+               "\n"
+               "Output:\n"
+               "  model differs: controller CODE NAME, file CODE NAME   when they do\n"
+               "  differs WHAT: controller VALUE, file VALUE           one a difference, in\n"
+               "                                                       the Control Panel's units\n"
+               "  no differences\n"
+               "  table not compared (--no-table)\n"
+               "Exit status 0 when equal, 4 when they differ.\n"
+               "  --json  {\"equal\":false,\"model\":{\"controller\":{...},\"file\":{...}},\n"
+               "          \"differences\":[{\"what\":...,\"controller\":...,\"file\":...}],\n"
+               "          \"table_compared\":true}\n";
+    case Command::Restore:
+        return "Makes the controller equal to the parameter set in FILE: reads and compares as\n"
+               "diff does, then writes only the cells that differ, in the Control Panel's order\n"
+               "(the two thresholds in the order that never shows the under voltage above the\n"
+               "over voltage), then the sensor type, then the throttle table when it differs,\n"
+               "each verified by read-back; then reads the controller again and compares. A\n"
+               "file of another model, or with a value outside the controller's own ranges, is\n"
+               "refused before any write (exit 2). Settings the controller does not let change\n"
+               "(bit 0 of EEPROM 23 clear) are skipped.\n"
+               "\n"
+               "  --dry-run      print the writes, send nothing but the reads\n"
+               "  --no-table     do not read, compare or write the table\n"
+               "  --force-model  take a file of another model when every value fits this one's\n"
+               "\n"
+               "Output:\n"
+               "  written WHAT          one an item written\n"
+               "  not written WHAT      when the controller stopped answering or the restore was\n"
+               "                        interrupted\n"
+               "  skipped WHAT: this controller does not let it change\n"
+               "  no differences remain, or: differs WHAT: controller VALUE, file VALUE\n"
+               "  --dry-run: would write WHAT: eeprom CELL VALUE, would write Throttle Table:\n"
+               "             256 flash words (CURVE -> CURVE), or: nothing to write\n"
+               "Exit status 0 when nothing differs afterwards, 4 when something still does.\n";
     case Command::Ports:
         return "Lists the serial devices the system knows of, with what it knows of each: the\n"
                "USB product name, vendor and product id and serial number of an adapter. No\n"
@@ -246,6 +305,10 @@ std::string CommandHelp(Command command)
         text += " [--sensor TYPE]";
     if (spec.takesTable)
         text += " [--table]";
+    if (spec.takesRestore)
+        text += " [--dry-run] [--force-model]";
+    if (spec.takesNoTable)
+        text += " [--no-table]";
     if (spec.takesJson)
         text += " [--json]";
     text += "\n";

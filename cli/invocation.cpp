@@ -3,11 +3,14 @@
 #include "argumenttokens.h"
 #include "clierror.h"
 #include "curvename.h"
+#include "model/parametersetfile.h"
 #include "monitorformat.h"
 #include "parsenumber.h"
 #include "sensorname.h"
 
 #include <strings.h>
+
+#include <utility>
 
 namespace {
 
@@ -26,6 +29,20 @@ unsigned long Number(const std::string& what, const std::string& text, unsigned 
     if (number.status == NumberStatus::OutOfRange)
         throw CCliError::Usage(what + ": " + text + " is out of range " + Range(minimum, maximum));
     return number.value;
+}
+
+// A parameter-set file, read and checked in full: a file that will be
+// refused is refused before any port is opened.
+void ReadSetFile(const CommandSpec& spec, const std::string& path, std::string& file,
+                 ParameterSet& set)
+{
+    if (path.empty())
+        throw CCliError::Usage(std::string(spec.name) + " FILE: the file name is empty");
+    ParameterSetParse parse = ReadParameterSetFile(path);
+    if (!parse.set)
+        throw CCliError::Usage(std::string(spec.name) + " FILE: " + parse.error);
+    file = path;
+    set = std::move(*parse.set);
 }
 
 std::string Usage(const CommandSpec& spec)
@@ -119,6 +136,20 @@ void ApplyOption(Invocation& inv, const CommandSpec& spec, const OptionToken& o)
         if (!sensor)
             throw CCliError::Usage("--sensor: unknown sensor type '" + o.value + "' (one of " +
                                    SensorChoices() + ")");
+    } else if (o.name == "--no-table") {
+        CheckCommandOption(spec, o.name, &CommandSpec::takesNoTable);
+        std::visit(
+            [](auto& a) {
+                if constexpr (requires { a.noTable; })
+                    a.noTable = true;
+            },
+            inv.arguments);
+    } else if (o.name == "--dry-run") {
+        CheckCommandOption(spec, o.name, &CommandSpec::takesRestore);
+        std::get<RestoreArguments>(inv.arguments).dryRun = true;
+    } else if (o.name == "--force-model") {
+        CheckCommandOption(spec, o.name, &CommandSpec::takesRestore);
+        std::get<RestoreArguments>(inv.arguments).forceModel = true;
     }
 }
 
@@ -138,6 +169,9 @@ CommandArguments EmptyArguments(Command command)
     case Command::Reset: return NoArguments{};
     case Command::Monitor: return MonitorArguments{};
     case Command::Ports: return PortsArguments{};
+    case Command::Backup: return BackupArguments{};
+    case Command::Diff: return DiffArguments{};
+    case Command::Restore: return RestoreArguments{};
     }
     return NoArguments{};
 }
@@ -194,6 +228,21 @@ void ApplyArguments(Invocation& inv, const CommandSpec& spec, const std::vector<
         }
         if (monitor.gauges.none())
             monitor.gauges.set();
+        break;
+    }
+    case Command::Backup:
+        if (w[1].empty())
+            throw CCliError::Usage("backup FILE: the file name is empty");
+        std::get<BackupArguments>(inv.arguments).file = w[1];
+        break;
+    case Command::Diff: {
+        DiffArguments& diff = std::get<DiffArguments>(inv.arguments);
+        ReadSetFile(spec, w[1], diff.file, diff.set);
+        break;
+    }
+    case Command::Restore: {
+        RestoreArguments& restore = std::get<RestoreArguments>(inv.arguments);
+        ReadSetFile(spec, w[1], restore.file, restore.set);
         break;
     }
     case Command::Info:

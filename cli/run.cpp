@@ -7,6 +7,7 @@
 #include "link/zelexception.h"
 #include "memorycommands.h"
 #include "monitorcommand.h"
+#include "parametersetcommands.h"
 #include "portscommand.h"
 #include "runlog.h"
 #include "servicecommands.h"
@@ -18,25 +19,33 @@
 
 namespace {
 
-void Execute(const Invocation& inv, const CommandContext& context)
+// The commands that end in more than done or failed return their status;
+// the others are done when they return.
+ExitCode Execute(const Invocation& inv, const CommandContext& context)
 {
     switch (*inv.command) {
-    case Command::Info: return RunInfo(inv.Arguments<InfoArguments>(), context);
+    case Command::Info: RunInfo(inv.Arguments<InfoArguments>(), context); break;
     case Command::GetEeprom:
     case Command::GetRam:
     case Command::GetFlash:
     case Command::SetEeprom:
     case Command::SetFlash:
-        return RunMemoryCommand(*inv.command, inv.Arguments<MemoryArguments>(), context);
-    case Command::Set: return RunSet(inv.Arguments<SetArguments>(), context);
-    case Command::Throttle: return RunThrottle(inv.Arguments<ThrottleArguments>(), context);
+        RunMemoryCommand(*inv.command, inv.Arguments<MemoryArguments>(), context);
+        break;
+    case Command::Set: RunSet(inv.Arguments<SetArguments>(), context); break;
+    case Command::Throttle: RunThrottle(inv.Arguments<ThrottleArguments>(), context); break;
     case Command::ThrottleWrite:
-        return RunThrottleWrite(inv.Arguments<ThrottleWriteArguments>(), context);
-    case Command::ExportErrors: return RunExportErrors(inv.Arguments<ExportArguments>(), context);
-    case Command::Reset: return RunReset(context);
-    case Command::Monitor: return RunMonitor(inv.Arguments<MonitorArguments>(), context);
-    case Command::Ports: return RunPorts(inv.Arguments<PortsArguments>(), context);
+        RunThrottleWrite(inv.Arguments<ThrottleWriteArguments>(), context);
+        break;
+    case Command::ExportErrors: RunExportErrors(inv.Arguments<ExportArguments>(), context); break;
+    case Command::Reset: RunReset(context); break;
+    case Command::Monitor: RunMonitor(inv.Arguments<MonitorArguments>(), context); break;
+    case Command::Ports: RunPorts(inv.Arguments<PortsArguments>(), context); break;
+    case Command::Backup: RunBackup(inv.Arguments<BackupArguments>(), context); break;
+    case Command::Diff: return RunDiff(inv.Arguments<DiffArguments>(), context);
+    case Command::Restore: return RunRestore(inv.Arguments<RestoreArguments>(), context);
     }
+    return ExitCode::Done;
 }
 
 // The controllers a command works on, each opened in the order given; a
@@ -91,10 +100,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         CSessions sessions(invocation, environment);
         const CommandContext context{sessions.Links(), out, environment.progressTerminal,
                                      environment.cancel, environment.listPorts};
-        Execute(invocation, context);
+        const ExitCode code = Execute(invocation, context);
         sessions.Close();
         out << std::flush;
-        return static_cast<int>(ExitCode::Done);
+        return static_cast<int>(code);
     } catch (const CCliError& e) {
         out << std::flush;
         err << "dynaskop-cli: " << e.what() << std::endl;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modeltable.h"
 #include "parametertable.h"
 #include "progresssink.h"
 #include "throttlecurve.h"
@@ -18,7 +19,7 @@ class ModelInfo;
 // positions, volts and names the pages show are worked out from them and the
 // model row, so a set never disagrees with itself.
 struct ParameterSet {
-    uint8_t modelCode = 255;
+    uint8_t modelCode = kUnknownModelCode;
     std::string modelName;
     std::string time;        // local time of the reading, "YYYY-MM-DD HH:MM:SS"
     std::string toolVersion; // "a.b.c.d" of the tool that read it

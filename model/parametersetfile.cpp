@@ -84,11 +84,31 @@ long long Integer(const json& object, const std::string& parent, const char* key
     return Integer(Member(object, parent, key), Join(parent, key), lowest, highest);
 }
 
-json ParameterJson(const ParameterSet& set, const Parameter& parameter)
+// Written with its keys in the order a person reads them.
+using OrderedJson = nlohmann::ordered_json;
+
+// Stands in for the table's values while the rest is laid out, so that the
+// values can go sixteen to a line, as the curves are printed elsewhere,
+// rather than one to a line.
+constexpr const char* kValuesPlaceholder = "\"@values@\"";
+
+std::string ValuesText(const ThrottleCurve::Table& values)
+{
+    std::string text = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        text += i % 16 == 0 ? "\n      " : " ";
+        text += std::to_string(values[i]);
+        if (i + 1 < values.size())
+            text += ",";
+    }
+    return text + "\n    ]";
+}
+
+OrderedJson ParameterJson(const ParameterSet& set, const Parameter& parameter)
 {
     const ModelInfo& model = set.Model();
-    json entry = {{"stored", set.Stored(parameter.Id())},
-                  {"position", set.Position(parameter.Id())}};
+    OrderedJson entry = {{"stored", set.Stored(parameter.Id())},
+                         {"position", set.Position(parameter.Id())}};
     if (parameter.IsThreshold())
         entry["volts"] = parameter.LabelText(set.Position(parameter.Id()), model);
     entry["shown"] = ShownValue(set, parameter.Id());
@@ -192,11 +212,11 @@ const char* ParameterKey(ParameterId id)
 
 std::string ParameterSetToJson(const ParameterSet& set)
 {
-    json parameters = json::object();
+    OrderedJson parameters = OrderedJson::object();
     for (const Parameter& parameter : Parameters())
         parameters[ParameterKey(parameter.Id())] = ParameterJson(set, parameter);
     const Switches switches = DecodeSwitchByte(set.switchByte);
-    json root = {
+    OrderedJson root = {
         {"format", kParameterSetFormat},
         {"tool_version", set.toolVersion},
         {"time", set.time},
@@ -209,12 +229,15 @@ std::string ParameterSetToJson(const ParameterSet& set)
         {"sensor_type", {{"stored", set.sensorType}, {"name", SensorTypeText(set.sensorType)}}},
         {"optional_inputs_may_change", set.optionalInputsMayChange},
     };
-    if (set.table)
-        root["throttle_table"] = {{"curve", set.curveName}, {"values", *set.table}};
-    else
+    if (!set.table) {
         root["throttle_table"] = nullptr;
-    // Keys in the order a person reads them, not sorted.
-    return root.dump(2) + "\n";
+        return root.dump(2) + "\n";
+    }
+    root["throttle_table"] = {{"curve", set.curveName}, {"values", "@values@"}};
+    std::string text = root.dump(2) + "\n";
+    text.replace(text.find(kValuesPlaceholder), std::strlen(kValuesPlaceholder),
+                 ValuesText(*set.table));
+    return text;
 }
 
 ParameterSetParse ParameterSetFromJson(std::string_view text)

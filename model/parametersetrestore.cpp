@@ -89,6 +89,17 @@ bool OverVoltageFirst(const ParameterSet& controller, const ParameterSet& file)
                                  model);
 }
 
+// The switch byte's write is named after the switches it changes.
+std::string SwitchesLabel(const Switches& from, const Switches& to)
+{
+    std::string label;
+    if (from.highPedalDisable != to.highPedalDisable)
+        label = "High Pedal Disable";
+    if (from.plugBrake != to.plugBrake)
+        label += label.empty() ? "Plug Brake" : ", Plug Brake";
+    return label;
+}
+
 void AddSwitches(RestorePlan& plan, const ParameterSet& controller, const ParameterSet& file)
 {
     const Switches ours = DecodeSwitchByte(controller.switchByte);
@@ -99,11 +110,7 @@ void AddSwitches(RestorePlan& plan, const ParameterSet& controller, const Parame
     }
     if (wanted != ours)
         plan.writes.push_back(
-            {wanted.highPedalDisable != ours.highPedalDisable
-                 ? (wanted.plugBrake != ours.plugBrake ? "High Pedal Disable, Plug Brake"
-                                                       : "High Pedal Disable")
-                 : "Plug Brake",
-             eeprom::kSwitches, ComposeSwitchByte(wanted), true});
+            {SwitchesLabel(ours, wanted), eeprom::kSwitches, ComposeSwitchByte(wanted), true});
 }
 
 std::string TablePart(int done, bool perhaps)
@@ -145,8 +152,12 @@ RestorePlan PlanRestore(const ParameterSet& controller, const ParameterSet& file
 {
     RestorePlan plan;
     plan.refusal = Refusal(controller, file, forceModel);
-    if (plan.Refused())
+    if (plan.Refused()) {
+        plan.modelMismatch = !forceModel && controller.modelCode != file.modelCode &&
+                             controller.modelCode < kKnownModels &&
+                             MisfitInRow(file, controller.Model()).empty();
         return plan;
+    }
 
     AddParameter(plan, controller, file, ParameterId::MaxOutputCurrent);
     if (OverVoltageFirst(controller, file)) {

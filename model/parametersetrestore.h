@@ -41,6 +41,9 @@ struct RestorePlan {
     std::vector<std::string> skipped;
     // Why nothing may be written at all; empty when the plan may run.
     std::string refusal;
+    // The refusal is only that the file is of another model: forcing the
+    // model would let the plan run.
+    bool modelMismatch = false;
 
     bool Refused() const { return !refusal.empty(); }
     bool Empty() const { return writes.empty() && !writeTable; }

@@ -1,8 +1,10 @@
 // dynaskop-cli as a real process against dynaskop-sim on a pty: the
-// commands that write, which cells they write, and what they refuse.
+// commands that write, which cells they write, and what they refuse; a
+// parameter set saved from one controller and restored to another.
 #include "clirun.h"
 #include "simserver.h"
 #include "tests/support/lockedfolder.h"
+#include "tests/support/scratchdir.h"
 
 #include <gtest/gtest.h>
 
@@ -329,3 +331,36 @@ TEST(CliReset, SendsTheResetRequest)
 }
 
 } // namespace
+
+TEST(CliParameterSet, BackupDiffAndRestoreAsAProgram)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string file = dir.File("zl100.json");
+    {
+        SimServer source;
+        ASSERT_TRUE(source.Ok());
+        const CliResult backup = RunCli(At(source.Pty(), {"backup", file}));
+        ASSERT_EQ(backup.exitCode, 0) << backup.err;
+        EXPECT_EQ(RunCli(At(source.Pty(), {"diff", file})).exitCode, 0);
+    }
+
+    // Another controller, its Brake Current at 10 % instead of 60 %.
+    SimServer target(SimArgs({"11=10"}));
+    ASSERT_TRUE(target.Ok());
+    const CliResult diff = RunCli(At(target.Pty(), {"diff", file, "--no-table"}));
+    EXPECT_EQ(diff.exitCode, 4) << diff.err;
+    EXPECT_EQ(diff.out, "differs Brake Current: controller 10 %, file 60 %\n"
+                        "table not compared (--no-table)\n");
+
+    const CliResult dry = RunCli(At(target.Pty(), {"restore", file, "--dry-run"}));
+    EXPECT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_EQ(dry.out, "would write Brake Current: eeprom 11 60\n");
+    EXPECT_TRUE(Writes(target.Requests()).empty());
+
+    const CliResult restore = RunCli(At(target.Pty(), {"--write-delay", "0", "restore", file}));
+    EXPECT_EQ(restore.exitCode, 0) << restore.err;
+    EXPECT_EQ(restore.out, "written Brake Current\nno differences remain\n");
+    EXPECT_EQ(Writes(target.Requests()), (std::vector<Bytes>{WriteEeprom(11, 60)}));
+    EXPECT_EQ(RunCli(At(target.Pty(), {"diff", file})).exitCode, 0);
+}

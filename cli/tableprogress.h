@@ -1,0 +1,34 @@
+#pragma once
+
+#include "commandcontext.h"
+#include "model/progresssink.h"
+#include "progressbar.h"
+
+#include <string>
+
+// The table reports the entry it has just done; the bar counts the entries
+// done, so that the last point before the end shows 241/256.
+class TableProgress : public ProgressSink {
+public:
+    TableProgress(const CommandContext& context, const char* caption)
+        : m_bar(context.progressTerminal, context.cancel, caption)
+    {
+    }
+
+    void SetMessage(const std::string& text) override { m_bar.SetMessage(text); }
+    void SetRange(int lower, int upper) override { m_bar.SetRange(lower, upper); }
+    void SetPos(int entry) override
+    {
+        m_lastEntry = entry;
+        m_bar.SetPos(entry + 1);
+    }
+    bool IsCancelled() override { return m_bar.IsCancelled(); }
+
+    void Finish() { m_bar.Finish(); }
+    // The entry of the last progress point, -1 before the first.
+    int LastEntry() const { return m_lastEntry; }
+
+private:
+    CProgressBar m_bar;
+    int m_lastEntry = -1;
+};
