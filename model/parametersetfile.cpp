@@ -10,9 +10,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 using nlohmann::json;
 
@@ -254,10 +254,10 @@ ParameterSetParse ReadParameterSetFile(const std::string& path)
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return {std::nullopt, path + ": cannot be read (" + std::strerror(errno) + ")"};
-    struct stat status {};
-    if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-        static_cast<std::size_t>(status.st_size) > kParameterSetMaxBytes)
-        return {std::nullopt, path + ": " + std::to_string(status.st_size) + " bytes, at most " +
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > kParameterSetMaxBytes)
+        return {std::nullopt, path + ": " + std::to_string(size) + " bytes, at most " +
                                   std::to_string(kParameterSetMaxBytes) + " expected"};
     std::string text;
     char buffer[4096];
