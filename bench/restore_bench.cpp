@@ -5,82 +5,23 @@
 // given as a ratio to what the run must spend on the line: 14 bytes of 10
 // bits for every read, and for every write its request, its read-back and
 // reply (21 bytes) and the link's write delay before the read-back.
+#include "bench/programrun.h"
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <fcntl.h>
 #include <fstream>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
 constexpr double kBaud = 9600;
 constexpr double kSecondsPerByte = 10 / kBaud;
 constexpr double kWriteDelay = 0.020; // the link's default
-
-double Now()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-pid_t Spawn(const std::vector<std::string>& args, int stdoutFd)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdoutFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> copies(args);
-    std::vector<char*> argv;
-    for (std::string& a : copies)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// The exit status of a run of the tool, -1 when it did not end normally.
-int RunCli(const std::vector<std::string>& args)
-{
-    const pid_t pid = Spawn(args, -1);
-    int status = 0;
-    if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-// The simulator's first line, "PTY <path>".
-std::string ReadPty(int fd)
-{
-    std::string text;
-    while (text.find('\n') == std::string::npos) {
-        pollfd p{fd, POLLIN, 0};
-        char c[256];
-        if (poll(&p, 1, 10000) <= 0)
-            return {};
-        const ssize_t n = read(fd, c, sizeof c);
-        if (n <= 0)
-            return {};
-        text.append(c, static_cast<std::size_t>(n));
-    }
-    text.resize(text.find('\n'));
-    return text.rfind("PTY ", 0) == 0 ? text.substr(4) : std::string();
-}
 
 // What the trace holds so far.
 struct Traffic {
@@ -125,13 +66,10 @@ int main(int argc, char** argv)
     const std::string tracePath = std::string(dir) + "/trace.txt";
     const std::string setPath = std::string(dir) + "/set.json";
 
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return 1;
-    const pid_t sim = Spawn(
-        {DYNASKOP_SIM_BINARY, "--baud", "9600", "--frozen", "--trace", tracePath}, pipeFds[1]);
-    close(pipeFds[1]);
-    const std::string pty = sim > 0 ? ReadPty(pipeFds[0]) : std::string();
+    const benchrun::PacedSimulator paced =
+        benchrun::StartPacedSimulator(DYNASKOP_SIM_BINARY, tracePath);
+    const pid_t sim = paced.pid;
+    const std::string& pty = paced.pty;
     if (pty.empty()) {
         std::fprintf(stderr, "restore_bench: dynaskop-sim did not start\n");
         return 1;
@@ -142,22 +80,22 @@ int main(int argc, char** argv)
                 "%d runs\n",
                 runs);
     std::vector<double> ratios;
-    if (RunCli({cli, "--port", pty, "backup", setPath}) != 0)
+    if (benchrun::Run({cli, "--port", pty, "backup", setPath}) != 0)
         std::fprintf(stderr, "restore_bench: dynaskop-cli backup failed\n");
     else
         for (int i = 0; i < runs; ++i) {
             // Throttle Up Rate, 3 in the file, made 4 on the controller.
-            if (RunCli({cli, "--port", pty, "set-eeprom", "9", "4"}) != 0) {
+            if (benchrun::Run({cli, "--port", pty, "set-eeprom", "9", "4"}) != 0) {
                 std::fprintf(stderr, "restore_bench: dynaskop-cli set-eeprom failed\n");
                 break;
             }
             const Traffic before = Count(tracePath);
-            const double start = Now();
-            if (RunCli({cli, "--port", pty, "restore", setPath}) != 0) {
+            const double start = benchrun::Now();
+            if (benchrun::Run({cli, "--port", pty, "restore", setPath}) != 0) {
                 std::fprintf(stderr, "restore_bench: dynaskop-cli restore failed\n");
                 break;
             }
-            const double seconds = Now() - start;
+            const double seconds = benchrun::Now() - start;
             const Traffic run = Count(tracePath) - before;
             if (run.writes != 1 || run.flashWrites != 0) {
                 std::fprintf(stderr, "restore_bench: %zu writes (%zu FLASH), 1 (0) expected\n",

@@ -1,0 +1,100 @@
+#pragma once
+
+// The pieces the whole-program benchmarks share: a monotonic clock, a
+// program started with its output where it should go, and dynaskop-sim
+// started paced at 9600 baud with its trace, its pty read from its first
+// line.
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace benchrun {
+
+inline double Now()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// Starts the program with its stdout on the descriptor (or /dev/null for
+// -1); its pid, or -1.
+inline pid_t Spawn(const std::vector<std::string>& args, int stdoutFd)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdoutFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> copies(args);
+    std::vector<char*> argv;
+    for (std::string& a : copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// The exit status of a run of the program, -1 when it did not end normally.
+inline int Run(const std::vector<std::string>& args)
+{
+    const pid_t pid = Spawn(args, -1);
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// The simulator's first line, "PTY <path>".
+inline std::string ReadPty(int fd)
+{
+    std::string text;
+    while (text.find('\n') == std::string::npos) {
+        pollfd p{fd, POLLIN, 0};
+        char c[256];
+        if (poll(&p, 1, 10000) <= 0)
+            return {};
+        const ssize_t n = read(fd, c, sizeof c);
+        if (n <= 0)
+            return {};
+        text.append(c, static_cast<std::size_t>(n));
+    }
+    text.resize(text.find('\n'));
+    return text.rfind("PTY ", 0) == 0 ? text.substr(4) : std::string();
+}
+
+struct PacedSimulator {
+    pid_t pid = -1;
+    std::string pty; // empty when it did not start
+};
+
+// dynaskop-sim paced at 9600 baud, its live values still, every request
+// traced to the file.
+inline PacedSimulator StartPacedSimulator(const std::string& simBinary, const std::string& trace)
+{
+    PacedSimulator sim;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return sim;
+    sim.pid = Spawn({simBinary, "--baud", "9600", "--frozen", "--trace", trace}, pipeFds[1]);
+    close(pipeFds[1]);
+    // The read end stays open: the simulator may write more, and must not
+    // meet a closed pipe.
+    if (sim.pid > 0)
+        sim.pty = ReadPty(pipeFds[0]);
+    return sim;
+}
+
+} // namespace benchrun
