@@ -111,9 +111,7 @@ bool CMainFrame::OnCreate()
     if (m_openOutcome.Opened() && m_openOutcome.settingsRefused)
         m_link.Port().GetLineSettings(m_lineInForce);
     if (!m_openOutcome.Opened()) {
-        const std::string name = m_link.PortName();
-        const std::string path = DevicePathFor(name);
-        const std::string device = path == name ? name : name + " (" + path + ")";
+        const std::string device = PortWithDevice(m_link.PortName());
         m_log.Log(2, "%s", ("Port " + device + " not opened: " + m_openOutcome.Reason()).c_str());
     }
     m_longOperations.SetStopHandler([this] {

@@ -34,8 +34,7 @@ std::string PortOpenFailureMessage(const std::string& portName, const LinkOpenOu
     if (portName.empty() && !outcome.Opened())
         return "No serial port is named: the field beside the fifth port button is empty.\n\n"
                "The port stays closed.";
-    const std::string path = DevicePathFor(portName);
-    const std::string device = path == portName ? portName : portName + " (" + path + ")";
+    const std::string device = PortWithDevice(portName);
     if (outcome.Opened()) {
         if (!outcome.settingsRefused)
             return {};

@@ -8,10 +8,7 @@ constexpr char kParityLetters[] = "NOEMS";
 
 std::string Device(const std::string& portName)
 {
-    if (portName.empty())
-        return "(no port named)";
-    const std::string path = DevicePathFor(portName);
-    return path == portName ? portName : portName + " (" + path + ")";
+    return portName.empty() ? "(no port named)" : PortWithDevice(portName);
 }
 
 std::string ClosedReason(const PortStatus& s)

@@ -25,6 +25,12 @@ std::string DevicePathFor(const std::string& portName)
     return portName;
 }
 
+std::string PortWithDevice(const std::string& portName)
+{
+    const std::string path = DevicePathFor(portName);
+    return path == portName ? portName : portName + " (" + path + ")";
+}
+
 CSerialPort::CSerialPort(const std::string& portName) : m_portName(portName) {}
 
 CSerialPort::~CSerialPort()

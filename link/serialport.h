@@ -13,6 +13,9 @@
 
 // "COM1".."COM9" name /dev/ttyS0../dev/ttyS8; any other name is a path.
 std::string DevicePathFor(const std::string& portName);
+// The name as a technician reads it: "COM2 (/dev/ttyS1)" for a COM name,
+// a path as it is.
+std::string PortWithDevice(const std::string& portName);
 
 // The serial device to the controller: opened exclusively, read one byte at
 // a time by the reader thread it owns, written a packet at a time by the
