@@ -155,11 +155,12 @@ TEST_F(PortDlgKeysTest, AnAltLetterTakesTheFocusIntoItsGroup)
     StoreSimPort();
     StartAndRefresh();
     WithDialogOf<QDialog>(command::kPort, [](QDialog& dialog) {
-        // The letters work in the active window; the main window may still
-        // take the activation back while it settles after its first read.
+        // The letters work in the application's active window. The window
+        // system's activation comes late on a loaded machine, with the main
+        // window still the active one, so the dialog is made active here.
         const auto activate = [&dialog] {
-            dialog.activateWindow();
-            return QTest::qWaitForWindowActive(&dialog);
+            QApplication::setActiveWindow(&dialog);
+            return QApplication::activeWindow() == &dialog;
         };
         const auto groupOfFocus = [&dialog]() -> std::string {
             QWidget* focus = dialog.focusWidget();
