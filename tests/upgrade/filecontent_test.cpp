@@ -1,0 +1,61 @@
+#include "upgrade/filecontent.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class FileContentTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/filecontent-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override
+    {
+        std::remove((m_dir + "/f").c_str());
+        rmdir(m_dir.c_str());
+    }
+    std::string Write(const std::string& bytes)
+    {
+        const std::string path = m_dir + "/f";
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    std::string m_dir;
+};
+
+TEST_F(FileContentTest, ReadsEveryByteUpToTheBound)
+{
+    const std::string bytes = std::string("a\r\nb\0c", 6) + std::string(20000, 'x');
+    const FileContent content = ReadFileContent(Write(bytes), bytes.size());
+    EXPECT_TRUE(content.ok);
+    EXPECT_EQ(content.bytes, bytes);
+    EXPECT_EQ(content.error, "");
+}
+
+TEST_F(FileContentTest, RefusesAFileOverTheBound)
+{
+    const std::string path = Write(std::string(20001, 'x'));
+    const FileContent content = ReadFileContent(path, 20000);
+    EXPECT_FALSE(content.ok);
+    EXPECT_EQ(content.error, "Cannot read '" + path + "': larger than 20000 bytes");
+}
+
+TEST_F(FileContentTest, NamesThePathAndTheSystemsReason)
+{
+    const std::string missing = m_dir + "/missing.hex";
+    EXPECT_EQ(ReadFileContent(missing, 100).error, "Cannot read '" + missing + "': No such file or directory");
+    const FileContent directory = ReadFileContent(m_dir, 100);
+    EXPECT_FALSE(directory.ok);
+    EXPECT_EQ(directory.error, "Cannot read '" + m_dir + "': Is a directory");
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "log/log.h"
+#include "model/progresssink.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// A log that keeps every line with its level.
+class LevelLog : public CLog {
+public:
+    LevelLog() : CLog(5) {}
+    std::vector<std::pair<int, std::string>> lines;
+
+    std::vector<std::string> AtLevel(int level) const
+    {
+        std::vector<std::string> out;
+        for (const auto& [l, text] : lines)
+            if (l == level)
+                out.push_back(text);
+        return out;
+    }
+
+protected:
+    void WriteLine(int level, const char* message) override { lines.emplace_back(level, message); }
+};
+
+// A sink that records its calls as text ("pos 13", "pump", "cancelled?")
+// and starts answering true to IsCancelled from its cancelAt-th call on.
+class RecordingSink : public ProgressSink {
+public:
+    explicit RecordingSink(int cancelAt = 0) : m_cancelAt(cancelAt) {}
+    std::vector<std::string> calls;
+
+    void SetMessage(const std::string& text) override { calls.push_back("message " + text); }
+    void SetRange(int lower, int upper) override
+    {
+        calls.push_back("range " + std::to_string(lower) + " " + std::to_string(upper));
+    }
+    void SetPos(int position) override { calls.push_back("pos " + std::to_string(position)); }
+    void PumpMessages() override { calls.push_back("pump"); }
+    bool IsCancelled() override
+    {
+        calls.push_back("cancelled?");
+        return m_cancelAt > 0 && ++m_asked >= m_cancelAt;
+    }
+
+private:
+    int m_cancelAt;
+    int m_asked = 0;
+};
