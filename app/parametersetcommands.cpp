@@ -96,6 +96,21 @@ std::optional<ParameterSet> CParameterSetCommands::ReadController(bool withTable
     return std::nullopt;
 }
 
+std::optional<CParameterSetCommands::FileAndController>
+CParameterSetCommands::ChooseAndRead(const QString& caption, const QString& cancelled)
+{
+    const std::optional<QString> chosen = ChooseFileToRead(m_window, caption);
+    if (!chosen)
+        return std::nullopt;
+    std::optional<ParameterSet> file = ReadFile(*chosen);
+    if (!file)
+        return std::nullopt;
+    std::optional<ParameterSet> controller = ReadController(file->table.has_value(), cancelled);
+    if (!controller)
+        return std::nullopt;
+    return FileAndController{*chosen, std::move(*file), std::move(*controller)};
+}
+
 void CParameterSetCommands::OnSave()
 {
     CSaveFileDialog dialog(&m_window);
@@ -127,44 +142,34 @@ void CParameterSetCommands::OnSave()
 
 void CParameterSetCommands::OnCompare()
 {
-    const std::optional<QString> chosen = ChooseFileToRead(m_window, QStringLiteral("Compare with File"));
-    if (!chosen)
+    const std::optional<FileAndController> sets =
+        ChooseAndRead(QStringLiteral("Compare with File"), QStringLiteral("Compare cancelled"));
+    if (!sets)
         return;
-    const std::optional<ParameterSet> read = ReadFile(*chosen);
-    if (!read)
-        return;
-    const ParameterSet& file = *read;
-    const std::optional<ParameterSet> fromController =
-        ReadController(file.table.has_value(), QStringLiteral("Compare cancelled"));
-    if (!fromController)
-        return;
-    const ParameterSet& controller = *fromController;
+    const QString& chosen = sets->path;
+    const ParameterSet& file = sets->file;
+    const ParameterSet& controller = sets->controller;
     const std::vector<Difference> differences = CompareParameterSets(controller, file);
     QString note;
     if (!file.table)
         note = QStringLiteral("The file holds no throttle table; the tables were not compared.");
     m_outcome(differences.empty()
-                  ? QStringLiteral("No differences from %1").arg(NameOf(*chosen))
-                  : QStringLiteral("%1 differences from %2").arg(differences.size()).arg(NameOf(*chosen)));
-    CDifferencesDlg shown(differences, NameOf(*chosen), CDifferencesDlg::Purpose::Look, note,
+                  ? QStringLiteral("No differences from %1").arg(NameOf(chosen))
+                  : QStringLiteral("%1 differences from %2").arg(differences.size()).arg(NameOf(chosen)));
+    CDifferencesDlg shown(differences, NameOf(chosen), CDifferencesDlg::Purpose::Look, note,
                           &m_window);
     shown.exec();
 }
 
 void CParameterSetCommands::OnRestore()
 {
-    const std::optional<QString> chosen = ChooseFileToRead(m_window, QStringLiteral("Restore from File"));
-    if (!chosen)
+    const std::optional<FileAndController> sets =
+        ChooseAndRead(QStringLiteral("Restore from File"), QStringLiteral("Restore cancelled; nothing written"));
+    if (!sets)
         return;
-    const std::optional<ParameterSet> read = ReadFile(*chosen);
-    if (!read)
-        return;
-    const ParameterSet& file = *read;
-    const std::optional<ParameterSet> fromController =
-        ReadController(file.table.has_value(), QStringLiteral("Restore cancelled; nothing written"));
-    if (!fromController)
-        return;
-    const ParameterSet& controller = *fromController;
+    const QString& chosen = sets->path;
+    const ParameterSet& file = sets->file;
+    const ParameterSet& controller = sets->controller;
 
     RestorePlan plan = PlanRestore(controller, file, false);
     const bool otherModel = controller.modelCode != file.modelCode &&
@@ -202,10 +207,10 @@ void CParameterSetCommands::OnRestore()
                      }()));
     if (!file.table)
         notes << QStringLiteral("The file holds no throttle table; the table is left as it is.");
-    CDifferencesDlg confirm(differences, NameOf(*chosen), CDifferencesDlg::Purpose::ConfirmRestore,
+    CDifferencesDlg confirm(differences, NameOf(chosen), CDifferencesDlg::Purpose::ConfirmRestore,
                             notes.join(QLatin1Char('\n')), &m_window);
     if (confirm.exec() != QDialog::Accepted || plan.Empty()) {
-        m_outcome(plan.Empty() ? QStringLiteral("Nothing to restore from %1").arg(NameOf(*chosen))
+        m_outcome(plan.Empty() ? QStringLiteral("Nothing to restore from %1").arg(NameOf(chosen))
                                : QStringLiteral("Restore not started"));
         return;
     }
@@ -232,7 +237,7 @@ void CParameterSetCommands::OnRestore()
 
     if (report.outcome == RestoreOutcome::Done && report.remaining.empty()) {
         m_outcome(QStringLiteral("Restored from %1: %2 written and verified")
-                      .arg(NameOf(*chosen))
+                      .arg(NameOf(chosen))
                       .arg(report.written.size()));
         return;
     }

@@ -29,6 +29,15 @@ public:
     void OnRestore();
 
 private:
+    struct FileAndController {
+        QString path;
+        ParameterSet file;
+        ParameterSet controller;
+    };
+    // The file chosen and checked, then the controller read (its table only
+    // when the file holds one); nothing once the user was told why not.
+    std::optional<FileAndController> ChooseAndRead(const QString& caption,
+                                                   const QString& cancelled);
     // The file's set, or nothing after a box naming what is wrong with it.
     std::optional<ParameterSet> ReadFile(const QString& path);
     // The controller's set under the progress dialog, or nothing after the
