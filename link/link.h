@@ -82,6 +82,7 @@ public:
     // once, and the transaction throws CCancelledException. nullptr for
     // none. The source must outlive its use here.
     void SetCancelSource(platform::CancelSource* source) { m_cancel.store(source); }
+    platform::CancelSource* GetCancelSource() const { return m_cancel.load(); }
 
     int GetWriteDelay() const { return m_writeDelay.load(); }
     void SetWriteDelay(int ms) { m_writeDelay.store(ms); }

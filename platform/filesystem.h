@@ -39,6 +39,9 @@ bool SyncToDisk(int fd);
 // members may open it), or "" when it cannot be told.
 std::string OwningGroupName(const std::string& path);
 
+// Makes the folder unless it exists already; false with errno set.
+bool MakeDirectory(const std::string& path);
+
 // The system's words for an error number.
 std::string ErrorText(int error);
 

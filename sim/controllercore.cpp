@@ -68,18 +68,19 @@ ControllerCore::Outcome ControllerCore::Serve(const Packet& request, const Quirk
         if (quirks.writesStick)
             m_images.eeprom[request[2]] = request[4];
         return Outcome::Done;
-    case kOpReset: Reset(nowMicros); return Outcome::Done;
+    case kOpReset: Reset(nowMicros, quirks.programStarts); return Outcome::Done;
     }
     Seal(*reply);
     return Outcome::Answered;
 }
 
-void ControllerCore::Reset(uint64_t nowMicros)
+void ControllerCore::Reset(uint64_t nowMicros, bool programStarts)
 {
     // Bring the live values to the moment of the reset, so that the
     // bootloader holds them as the program left them.
     UpdateLiveValues(nowMicros);
-    const bool program = m_images.flash[cells::kStartAddressCell] == cells::kStartProgram;
+    const bool program =
+        programStarts && m_images.flash[cells::kStartAddressCell] == cells::kStartProgram;
     m_images.ram[cells::kMode] = program ? cells::kModeProgram : cells::kModeBootloader;
 }
 

@@ -30,6 +30,7 @@ public:
     struct Quirks {
         bool writesStick = true;   // false: writes are taken but change nothing
         bool wrongAddress = false; // replies name (and answer for) the next address
+        bool programStarts = true; // false: every reset comes up in the bootloader
     };
 
     explicit ControllerCore(uint64_t nowMicros);
@@ -39,7 +40,7 @@ public:
     // Restarts the controller: the start-address cell chooses the
     // controller program (kStartProgram) or the bootloader (anything else:
     // the bootloader does not jump to a program it does not know).
-    void Reset(uint64_t nowMicros);
+    void Reset(uint64_t nowMicros, bool programStarts = true);
 
     uint8_t Eeprom(uint8_t address) const { return m_images.eeprom[address]; }
     void SetEeprom(uint8_t address, uint8_t value) { m_images.eeprom[address] = value; }

@@ -83,4 +83,10 @@ void Pty::Close()
     m_slavePath.clear();
 }
 
+void Pty::HaltSlaveOutput(bool halted) const
+{
+    if (m_slave >= 0)
+        tcflow(m_slave, halted ? TCOOFF : TCOON);
+}
+
 } // namespace sim

@@ -28,6 +28,10 @@ public:
     bool IsOpen() const { return m_master >= 0; }
     int MasterFd() const { return m_master; }
     const std::string& SlavePath() const { return m_slavePath; }
+    // Stops (or lets go on) the output of the slave side, the way a
+    // terminal's flow control does: the tool's writes no longer go anywhere
+    // and time out, while what the simulator sends still reaches it.
+    void HaltSlaveOutput(bool halted) const;
 
 private:
     int m_master = -1;

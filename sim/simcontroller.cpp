@@ -70,8 +70,10 @@ void SimController::SetFaults(const SimFaults& faults)
         m_faults = faults;
         m_replies = 0;
     }
-    if (m_server)
+    if (m_server) {
         m_server->SetBaudRate(faults.baudRate);
+        m_pty.HaltSlaveOutput(false);
+    }
 }
 
 SimFaults SimController::GetFaults() const
@@ -185,6 +187,7 @@ bool SimController::Respond(const Packet& request, uint64_t arrivedMicros, Packe
     ControllerCore::Quirks quirks;
     quirks.writesStick = !m_faults.writesDoNotStick;
     quirks.wrongAddress = m_faults.wrongAddress;
+    quirks.programStarts = !m_faults.programDoesNotStart;
     const ControllerCore::Outcome outcome = m_core.Serve(request, quirks, arrivedMicros, reply);
     if (outcome == ControllerCore::Outcome::Done && request[1] == kOpReset)
         m_deafUntil = arrivedMicros + uint64_t{m_faults.rebootMs} * 1000;
@@ -194,6 +197,11 @@ bool SimController::Respond(const Packet& request, uint64_t arrivedMicros, Packe
         return false;
 
     ++m_replies;
+    // The pty does not change while the line thread runs, so its slave side
+    // may be reached here without the life lock.
+    if (m_faults.haltToolOutputAfterReplies != 0 &&
+        m_replies == m_faults.haltToolOutputAfterReplies)
+        m_pty.HaltSlaveOutput(true);
     if (m_faults.dropEveryNth != 0 && m_replies % m_faults.dropEveryNth == 0)
         return false;
     if (m_faults.corruptEveryNth != 0 && m_replies % m_faults.corruptEveryNth == 0)

@@ -15,6 +15,13 @@ struct SimFaults {
     bool wrongAddress = false;     // replies carry a different address than requested
     unsigned baudRate = 0;         // 0 instant; else paced at this rate, 10 bits a byte, both ways
     unsigned rebootMs = 0; // after a reset, requests that arrive within this time are ignored
+    // 0 off; from the n-th reply on, nothing the tool sends leaves its port
+    // (its writes time out), as with a broken transmit wire; the n-th reply
+    // itself still arrives. Setting the faults again lets the tool send.
+    unsigned haltToolOutputAfterReplies = 0;
+    // A reset always comes up in the bootloader, whatever the start-address
+    // cell holds, as with a program that never starts.
+    bool programDoesNotStart = false;
 };
 
 } // namespace sim

@@ -19,7 +19,8 @@ FileContent Failure(const std::string& path, const std::string& reason)
 FileContent ReadFileContent(const std::string& path, std::size_t maxBytes)
 {
     errno = 0;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         std::fclose);
     if (!file)
         return Failure(path, std::strerror(errno));
     FileContent content;

@@ -1,24 +1,24 @@
 #pragma once
 
-#include <cstdint>
+#include "upgrade/flashword.h"
+
+#include <string>
 #include <string_view>
 #include <vector>
 
 class CLog;
 class ProgressSink;
 
-// One 16-bit FLASH word that an accepted data record puts at a word address.
-struct FlashWord {
-    uint16_t address;
-    uint16_t value;
-    bool operator==(const FlashWord&) const = default;
-};
-
 struct UpgradeFileCheck {
     bool passed = false;
     // The words the writing pass writes, in the file's order; empty when
     // the check failed, so nothing unchecked can reach the controller.
     std::vector<FlashWord> words;
+    // The failing message as logged, and the line of the file it is about
+    // (counting line feeds, so a line split into several reads keeps its
+    // number); 0 for a failure that belongs to no line.
+    std::string failure;
+    int failedLine = 0;
 };
 
 // Checks an Intel HEX upgrade file held in memory (the bytes the writing

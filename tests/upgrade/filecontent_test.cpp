@@ -52,7 +52,8 @@ TEST_F(FileContentTest, RefusesAFileOverTheBound)
 TEST_F(FileContentTest, NamesThePathAndTheSystemsReason)
 {
     const std::string missing = m_dir + "/missing.hex";
-    EXPECT_EQ(ReadFileContent(missing, 100).error, "Cannot read '" + missing + "': No such file or directory");
+    EXPECT_EQ(ReadFileContent(missing, 100).error,
+              "Cannot read '" + missing + "': No such file or directory");
     const FileContent directory = ReadFileContent(m_dir, 100);
     EXPECT_FALSE(directory.ok);
     EXPECT_EQ(directory.error, "Cannot read '" + m_dir + "': Is a directory");

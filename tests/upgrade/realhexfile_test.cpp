@@ -33,16 +33,23 @@ struct Tool {
 
 const std::vector<Tool> kTools = {
     {"srec_cat, 16-bit addresses",
-     {"srec_cat", "{in}", "-binary", "-o", "{out}", "-intel", "-address-length=2"}, true, "File verified"},
+     {"srec_cat", "{in}", "-binary", "-o", "{out}", "-intel", "-address-length=2"},
+     true,
+     "File verified"},
     {"objcopy", {"objcopy", "-I", "binary", "-O", "ihex", "{in}", "{out}"}, true, "File verified"},
     {"srec_cat, linear address record",
-     {"srec_cat", "{in}", "-binary", "-o", "{out}", "-intel"}, false, "ERROR - bad record type '04'"},
+     {"srec_cat", "{in}", "-binary", "-o", "{out}", "-intel"},
+     false,
+     "ERROR - bad record type '04'"},
     {"objcopy, segment address record",
-     {"objcopy", "-I", "binary", "-O", "ihex", "--change-addresses", "0x20000", "{in}", "{out}"}, false,
+     {"objcopy", "-I", "binary", "-O", "ihex", "--change-addresses", "0x20000", "{in}", "{out}"},
+     false,
      "ERROR - bad record type '02'"},
     {"srec_cat, 64-byte records",
-     {"srec_cat", "{in}", "-binary", "-o", "{out}", "-intel", "-address-length=2", "-Output_Block_Size=64"},
-     false, "ERROR - wrong line length"},
+     {"srec_cat", "{in}", "-binary", "-o", "{out}", "-intel", "-address-length=2",
+      "-Output_Block_Size=64"},
+     false,
+     "ERROR - wrong line length"},
 };
 
 // Runs a program found on PATH and returns "" or why it did not succeed.
@@ -55,7 +62,8 @@ std::string RunTool(const std::vector<std::string>& args)
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
     if (spawned != 0)
-        return args[0] + " cannot be started (" + std::strerror(spawned) + "); scripts/setup installs it";
+        return args[0] + " cannot be started (" + std::strerror(spawned) +
+               "); scripts/setup installs it";
     int status = 0;
     if (waitpid(pid, &status, 0) != pid)
         return args[0] + ": waitpid failed";
@@ -94,7 +102,9 @@ TEST_P(RealHexFile, CheckedAsItsRecordTypesSay)
     const Tool& tool = GetParam();
     std::vector<std::string> args;
     for (const auto& arg : tool.args)
-        args.push_back(arg == "{in}" ? m_dir + "/image.bin" : arg == "{out}" ? m_dir + "/image.hex" : arg);
+        args.push_back(arg == "{in}"    ? m_dir + "/image.bin"
+                       : arg == "{out}" ? m_dir + "/image.hex"
+                                        : arg);
     const std::string failure = RunTool(args);
     ASSERT_EQ(failure, "");
 
@@ -112,7 +122,8 @@ TEST_P(RealHexFile, CheckedAsItsRecordTypesSay)
     for (std::size_t i = 0; i < check.words.size(); ++i) {
         const auto low = static_cast<uint8_t>(m_image[2 * i]);
         const auto high = static_cast<uint8_t>(m_image[2 * i + 1]);
-        EXPECT_EQ(check.words[i], (FlashWord{static_cast<uint16_t>(i), static_cast<uint16_t>(low | high << 8)}))
+        EXPECT_EQ(check.words[i],
+                  (FlashWord{static_cast<uint16_t>(i), static_cast<uint16_t>(low | high << 8)}))
             << "word " << i;
     }
 }

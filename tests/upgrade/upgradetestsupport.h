@@ -3,9 +3,27 @@
 #include "log/log.h"
 #include "model/progresssink.h"
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
+
+// A well-formed record of a type over the given data bytes.
+inline std::string HexRecord(int type, int address, const std::vector<int>& data)
+{
+    std::vector<int> bytes = {static_cast<int>(data.size()), address >> 8, address & 0xFF, type};
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    int sum = 0;
+    std::string text = ":";
+    char pair[3];
+    for (int b : bytes) {
+        sum += b;
+        std::snprintf(pair, sizeof pair, "%02X", b & 0xFF);
+        text += pair;
+    }
+    std::snprintf(pair, sizeof pair, "%02X", (-sum) & 0xFF);
+    return text + pair;
+}
 
 // A log that keeps every line with its level.
 class LevelLog : public CLog {
