@@ -9,11 +9,11 @@
 #include "app/portdlg.h"
 #include "app/programdlg.h"
 #include "app/savefiledialog.h"
+#include "app/upgradecommand.h"
 #include "app/windowplacement.h"
 #include "link/portstatus.h"
 #include "link/serialport.h"
 #include "model/errorlogexport.h"
-#include "platform/filesystem.h"
 #include "pages/control.h"
 #include "pages/memorydlg.h"
 #include "pages/messagebox.h"
@@ -22,6 +22,7 @@
 #include "pages/propsheet.h"
 #include "pages/throttle.h"
 #include "pages/waitcursor.h"
+#include "platform/filesystem.h"
 #include "ui_mainframe.h"
 
 #include <QApplication>
@@ -142,8 +143,6 @@ bool CMainFrame::OnCreate()
 
 void CMainFrame::ConnectCommands()
 {
-    // The firmware upgrade is not in this build: its command is there, with
-    // its text, number and enabling, and does nothing when chosen.
     connect(m_ui->actionPort, &QAction::triggered, this, &CMainFrame::OnPort);
     connect(m_ui->actionProgram, &QAction::triggered, this, &CMainFrame::OnProgram);
     const std::pair<QAction*, ViewerMode> viewers[] = {
@@ -157,6 +156,7 @@ void CMainFrame::ConnectCommands()
         connect(action, &QAction::triggered, this, [this, mode = mode] { OnMemoryViewer(mode); });
     connect(m_ui->actionExit, &QAction::triggered, this, &QWidget::close);
     connect(m_ui->actionReset, &QAction::triggered, this, &CMainFrame::OnReset);
+    connect(m_ui->actionUpgrade, &QAction::triggered, this, &CMainFrame::OnUpgrade);
     connect(m_ui->actionWriteErrorLog, &QAction::triggered, this, &CMainFrame::OnWriteErrorLog);
     connect(m_ui->actionAbout, &QAction::triggered, this, &CMainFrame::OnAppAbout);
 }
@@ -189,8 +189,9 @@ void CMainFrame::AddViewMenu()
 
 void CMainFrame::AddParametersMenu()
 {
-    m_parameterSets = std::make_unique<CParameterSetCommands>(
-        *this, *m_sheet, m_link, m_longOperations, [this](const QString& text) { ShowOutcome(text); });
+    m_parameterSets =
+        std::make_unique<CParameterSetCommands>(*this, *m_sheet, m_link, m_longOperations,
+                                                [this](const QString& text) { ShowOutcome(text); });
     auto* parameters = new QMenu(QStringLiteral("&Parameters"), this);
     parameters->setObjectName(QStringLiteral("menuParameters"));
     const std::pair<const char*, void (CParameterSetCommands::*)()> items[] = {
@@ -385,6 +386,13 @@ void CMainFrame::OnReset()
         reset = m_link.ResetController();
     }
     ShowOutcome(reset ? QStringLiteral("Controller reset") : QStringLiteral("Reset failed"));
+}
+
+void CMainFrame::OnUpgrade()
+{
+    CUpgradeCommand upgrade(*this, *m_sheet, m_link, m_longOperations,
+                            [this](const QString& text) { ShowOutcome(text); });
+    upgrade.Run();
 }
 
 void CMainFrame::OnWriteErrorLog()

@@ -106,6 +106,9 @@ public:
     // The five memory viewer commands, each with its mode.
     void OnMemoryViewer(ViewerMode mode);
     void OnReset();
+    // "&Upgrade...": the firmware from an Intel HEX file, through the
+    // bootloader; returns when it is over.
+    void OnUpgrade();
     void OnWriteErrorLog();
     void OnAppAbout();
     // "Monitor &Plot" of the "&View" menu: shows the plot window (made on

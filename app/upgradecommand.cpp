@@ -1,0 +1,91 @@
+#include "app/upgradecommand.h"
+
+#include "link/link.h"
+#include "pages/messagebox.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QWidget>
+
+CUpgradeCommand::CUpgradeCommand(QWidget& window, QWidget& sheet, CLink& link,
+                                 CLongOperations& operations,
+                                 std::function<void(const QString&)> outcome)
+    : m_window(window), m_sheet(sheet), m_link(link), m_operations(operations),
+      m_outcome(std::move(outcome))
+{
+}
+
+CUpgradeCommand::~CUpgradeCommand()
+{
+    EndProgress();
+}
+
+UpgradeReport CUpgradeCommand::Run()
+{
+    const UpgradeReport report = RunUpgrade(m_link, *this);
+    m_outcome(OutcomeText(report));
+    return report;
+}
+
+std::optional<std::string> CUpgradeCommand::ChooseFile()
+{
+    QFileDialog dialog(&m_window);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("Hex Files (*.hex)"), QStringLiteral("All Files (*.*)")});
+    dialog.selectNameFilter(QStringLiteral("Hex Files (*.hex)"));
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    m_window.repaint();
+    if (!chosen)
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+}
+
+ProgressSink& CUpgradeCommand::BeginProgress(const std::string& message, int lower, int upper)
+{
+    m_progress = std::make_unique<CUpgradeDlg>(&m_window, &m_sheet, m_operations,
+                                               QString::fromStdString(message), lower, upper);
+    m_link.SetCancelSource(&m_progress->CancelSource());
+    return *m_progress;
+}
+
+void CUpgradeCommand::EndProgress()
+{
+    if (!m_progress)
+        return;
+    m_link.SetCancelSource(nullptr);
+    m_progress.reset();
+}
+
+void CUpgradeCommand::ShowFileError(const std::string& text)
+{
+    ShowMessage(&m_window, QString::fromLocal8Bit(text.c_str()), QMessageBox::Critical);
+}
+
+void CUpgradeCommand::ShowNotResponding()
+{
+    ::ShowNotResponding(&m_window);
+}
+
+void CUpgradeCommand::ShowUpgradeFailed()
+{
+    ShowMessage(&m_window, QStringLiteral("Upgrade failed"), QMessageBox::Warning);
+}
+
+void CUpgradeCommand::Tell(const std::string& text)
+{
+    m_outcome(QString::fromLocal8Bit(text.c_str()));
+}
+
+QString CUpgradeCommand::OutcomeText(const UpgradeReport& report)
+{
+    if (report.outcome == UpgradeOutcome::Succeeded)
+        return QStringLiteral("Upgrade successful");
+    const QString text = QString::fromLatin1(UpgradeOutcomeText(report.outcome));
+    if (report.resultFlag)
+        return QStringLiteral("Upgrade ") + text;
+    QString failed = QStringLiteral("Upgrade failed: ") + text;
+    if (!report.failure.empty())
+        failed += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(report.failure.c_str()));
+    return failed;
+}

@@ -1,0 +1,152 @@
+// "&Upgrade..." over the real window and the simulator on a pty: the file
+// dialog, the progress dialog through both passes, the boxes, and the
+// controller as the upgrade leaves it.
+#include "app/commandids.h"
+#include "app/framestatusbar.h"
+#include "pages/upgradedlg.h"
+#include "sim/controllercells.h"
+#include "tests/app/framefixture.h"
+#include "tests/upgrade/upgradetestsupport.h"
+
+#include <gmock/gmock.h>
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+using apptest::FrameTest;
+
+namespace {
+
+// Twenty records of four words each from FLASH word 0x100 on, and the end.
+std::string ProgramFile()
+{
+    std::string text;
+    for (int r = 0; r < 20; ++r)
+        text += HexRecord(0, (0x100 + 4 * r) * 2, {r, 1, r, 2, r, 3, r, 4}) + "\r\n";
+    return text + ":00000001FF\r\n";
+}
+
+class UpgradeCommandTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        // A write delay, so that the dialog is seen in the writing pass.
+        StoreSimPort({{"WriteDelay", 5}});
+        StartAndRefresh();
+        hexPath = m_dir.File("program.hex");
+        std::ofstream(hexPath, std::ios::binary) << ProgramFile();
+    }
+
+    // Runs "&Upgrade..." with the file dialog answered: the path chosen,
+    // or cancelled when empty. While the progress dialog is up, what it
+    // says and whether the window takes input are recorded, and its Cancel
+    // is clicked once the writing pass has reached cancelAtPosition. Every
+    // message box is recorded, "caption: text", and answered with OK.
+    void Upgrade(const std::string& path, int cancelAtPosition = 0)
+    {
+        apptest::OnNextModal<QFileDialog>([path](QFileDialog* dialog) {
+            if (path.empty())
+                dialog->reject();
+            else
+                apptest::ChooseInFileDialog(dialog, path);
+        });
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.push_back(box->windowTitle().toStdString() + ": " +
+                                box->text().toStdString());
+                box->accept();
+            }
+            CUpgradeDlg* dialog = frame->findChild<CUpgradeDlg*>();
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            messages.insert(dialog->Message().toStdString());
+            windowTookInput = windowTookInput || frame->isEnabled();
+            if (cancelAtPosition > 0 && dialog->Message() == "Writing FLASH memory..." &&
+                dialog->Position() >= cancelAtPosition)
+                dialog->findChild<QPushButton*>()->click();
+        });
+        watch.start(2);
+        ASSERT_TRUE(frame->SendCommand(command::kUpgrade));
+    }
+
+    // The status bar's outcome line without its time.
+    std::string Outcome()
+    {
+        return frame->Status().OutcomeText().section(QStringLiteral("  "), 1).toStdString();
+    }
+
+    std::string hexPath;
+    std::set<std::string> messages;
+    std::vector<std::string> boxes;
+    bool windowTookInput = false;
+};
+
+} // namespace
+
+TEST_F(UpgradeCommandTest, WritesTheFileShowingBothPassesAndEndsWithoutABox)
+{
+    Upgrade(hexPath);
+
+    EXPECT_THAT(boxes, testing::IsEmpty());
+    EXPECT_EQ(Outcome(), "Upgrade successful");
+    EXPECT_TRUE(messages.count("Writing FLASH memory..."));
+    EXPECT_FALSE(windowTookInput);
+    EXPECT_TRUE(frame->isEnabled());
+    EXPECT_EQ(frame->findChild<CUpgradeDlg*>(), nullptr);
+    EXPECT_EQ(sim.Flash(0x100), 0x0100);
+    EXPECT_EQ(sim.Flash(0x100 + 79), 0x0413);
+    EXPECT_EQ(sim.Flash(sim::cells::kStartAddressCell), sim::cells::kStartProgram);
+    EXPECT_EQ(sim.Ram(sim::cells::kMode), sim::cells::kModeProgram);
+    // The backup of the parameters went where the log goes.
+    int backups = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.File("Logs")))
+        backups += entry.path().filename().string().rfind("upgrade-backup-", 0) == 0;
+    EXPECT_EQ(backups, 1);
+}
+
+TEST_F(UpgradeCommandTest, TheFailedBoxFollowsACancelledChoiceOrARefusedFile)
+{
+    std::ofstream(m_dir.File("bad.hex")) << ":00000001FF\n:0000000000\n";
+    for (const std::string& path : {std::string(), m_dir.File("bad.hex")}) {
+        boxes.clear();
+        Upgrade(path);
+        EXPECT_THAT(boxes, testing::ElementsAre("Korvane Motor Control Monitor: Upgrade failed"))
+            << path;
+        EXPECT_TRUE(frame->isEnabled());
+    }
+    EXPECT_EQ(sim.Flash(sim::cells::kStartAddressCell), sim::cells::kStartProgram);
+}
+
+TEST_F(UpgradeCommandTest, AFileTooLargeToBeOneIsReportedWithItsPathAndNothingElse)
+{
+    const std::string big = m_dir.File("big.hex");
+    std::ofstream(big, std::ios::binary) << std::string(5 * 1024 * 1024, ':');
+    Upgrade(big);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_THAT(boxes[0], testing::HasSubstr(big));
+    EXPECT_THAT(boxes[0], testing::HasSubstr("larger than"));
+    EXPECT_EQ(sim.RequestCount(), apptest::kFirstRefreshReads);
+}
+
+TEST_F(UpgradeCommandTest, CancelInTheWritingPassLeavesTheBootloaderAndTheNextUpgradeFinishes)
+{
+    Upgrade(hexPath, 200);
+
+    EXPECT_THAT(boxes, testing::ElementsAre("Korvane Motor Control Monitor: Upgrade failed"));
+    EXPECT_EQ(sim.Ram(sim::cells::kMode), sim::cells::kModeBootloader);
+    EXPECT_EQ(sim.Flash(sim::cells::kStartAddressCell), sim::cells::kStartBootloader);
+
+    Upgrade(hexPath);
+
+    EXPECT_EQ(Outcome(), "Upgrade successful");
+    EXPECT_EQ(sim.Ram(sim::cells::kMode), sim::cells::kModeProgram);
+    EXPECT_EQ(sim.Flash(0x100 + 79), 0x0413);
+}
