@@ -1,20 +1,10 @@
 #pragma once
 
 #include "link/link.h"
-#include "log/log.h"
+#include "log/nulllog.h"
 #include "sim/simcontroller.h"
 
 #include <cstdlib>
-
-// A log at level 3 that writes nothing, so that a benchmark measures the
-// line and not the disk.
-class NullLog : public CLog {
-public:
-    NullLog() : CLog(3) {}
-
-protected:
-    void WriteLine(int, const char*) override {}
-};
 
 // The link on a pseudo-terminal to the simulated controller, its live values
 // held still, paced at the given rate (0: no time on the line); port open
@@ -34,6 +24,6 @@ struct PacedLine {
     }
     // Declared first, so that it outlives the link that talks to it.
     sim::SimController controller;
-    NullLog log;
+    CNullLog log;
     CLink link{log};
 };

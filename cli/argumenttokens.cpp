@@ -13,7 +13,7 @@ struct OptionSpec {
     const char* valueName; // nullptr for an option that takes no value
 };
 
-constexpr std::array<OptionSpec, 17> kOptions = {{
+constexpr std::array<OptionSpec, 18> kOptions = {{
     {"--port", "DEVICE"},
     {"--baud", "N"},
     {"--retries", "N"},
@@ -30,6 +30,7 @@ constexpr std::array<OptionSpec, 17> kOptions = {{
     {"--no-table", nullptr},
     {"--dry-run", nullptr},
     {"--force-model", nullptr},
+    {"--no-backup", nullptr},
     {"--help", nullptr},
 }};
 

@@ -35,6 +35,11 @@ constexpr std::array<CommandSpec, kCommandCount> kCommands = {{
     {Command::Restore, "restore", "FILE", 1, false, false, false,
      "make the controller equal to a saved FILE, writing only what differs", PortUse::One, false,
      true, true},
+    {Command::Upgrade, "upgrade", "FILE", 1, false, false, false,
+     "load new firmware from an Intel HEX FILE, on every --port at once", PortUse::Several, false,
+     false, false, true},
+    {Command::CheckHex, "check-hex", "FILE", 1, false, false, false,
+     "check an Intel HEX FILE as upgrade does, touching no controller", PortUse::None},
 }};
 
 // GetCommand finds a command by its position.

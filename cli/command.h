@@ -21,6 +21,8 @@ enum class Command {
     Backup,
     Diff,
     Restore,
+    Upgrade,
+    CheckHex,
 };
 
 // Which controllers a command works on: none (a check of a file, the list
@@ -40,12 +42,13 @@ struct CommandSpec {
     bool takesSensor;
     const char* summary; // one line for the tool's help
     PortUse ports = PortUse::One;
-    bool takesPolling = false; // --interval, --count, and --log as the monitor log
-    bool takesNoTable = false; // --no-table: a parameter set without the throttle table
-    bool takesRestore = false; // --dry-run, --force-model
+    bool takesPolling = false;  // --interval, --count, and --log as the monitor log
+    bool takesNoTable = false;  // --no-table: a parameter set without the throttle table
+    bool takesRestore = false;  // --dry-run, --force-model
+    bool takesNoBackup = false; // --no-backup: upgrade without saving the parameters first
 };
 
-inline constexpr int kCommandCount = 16;
+inline constexpr int kCommandCount = 18;
 
 // In the order the tool's help lists them.
 const std::array<CommandSpec, kCommandCount>& Commands();

@@ -86,7 +86,21 @@ struct RestoreArguments {
     bool forceModel = false;
 };
 
+// upgrade FILE [--no-backup]; the file is read once and checked before any
+// port is opened, and every controller gets these same bytes.
+struct UpgradeArguments {
+    std::string file;
+    std::string content;
+    bool noBackup = false;
+};
+
+// check-hex FILE
+struct CheckHexArguments {
+    std::string file;
+};
+
 using CommandArguments =
     std::variant<NoArguments, InfoArguments, MemoryArguments, SetArguments, ThrottleArguments,
                  ThrottleWriteArguments, ExportArguments, MonitorArguments, PortsArguments,
-                 BackupArguments, DiffArguments, RestoreArguments>;
+                 BackupArguments, DiffArguments, RestoreArguments, UpgradeArguments,
+                 CheckHexArguments>;

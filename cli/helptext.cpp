@@ -32,7 +32,8 @@ const char* const kOptions =
     "  --log FILE        monitor: the Monitor's log of the polls, not the diagnostics log\n"
     "  --no-table        diff, restore: leave the throttle table out (it is the slow part)\n"
     "  --dry-run         restore: print the writes it would make, write nothing\n"
-    "  --force-model     restore: take a file of another model, if its values fit\n";
+    "  --force-model     restore: take a file of another model, if its values fit\n"
+    "  --no-backup       upgrade: do not save the parameters before the first write\n";
 
 const char* const kLayout =
     "Numbers are decimal or 0x-hexadecimal; volts are decimal, with at most one decimal.\n"
@@ -43,8 +44,8 @@ const char* const kLayout =
     "  under-voltage 166 17.0 Volts\n"
     "COMMAND --help lists each command's lines. With --json, info, throttle and the get\n"
     "commands print one JSON object on one line instead, ports one array. Messages go to\n"
-    "stderr, and so does a progress bar during throttle reads and writes when stderr is a\n"
-    "terminal.\n"
+    "stderr, and so does a progress bar during throttle reads and writes and upgrades\n"
+    "when stderr is a terminal.\n"
     "\n"
     "Exit status:\n"
     "  0    done\n"
@@ -55,6 +56,8 @@ const char* const kLayout =
     "       the reads that found it out\n"
     "  3    local failure: the device cannot be opened, a file cannot be written\n"
     "  4    diff, restore: the controller and the file differ (after a restore: still)\n"
+    "  5    upgrade: the controller did not come up in the mode it was brought to (its\n"
+    "       bootloader, or after the last word its program)\n"
     "  130  interrupted by SIGINT, SIGTERM or SIGHUP: a wait for a reply ends at once, and\n"
     "       a throttle write says how far it got; monitor ends so\n";
 
@@ -258,6 +261,39 @@ std::string Details(Command command)
                "  --dry-run: would write WHAT: eeprom CELL VALUE, would write Throttle Table:\n"
                "             256 flash words (CURVE -> CURVE), or: nothing to write\n"
                "Exit status 0 when nothing differs afterwards, 4 when something still does.\n";
+    case Command::Upgrade:
+        return "Loads new firmware into the controller from an Intel HEX FILE (data records\n"
+               "and one end-of-file record). FILE is read once and checked in full before\n"
+               "any port is opened; every controller gets those same bytes. Then, for each\n"
+               "--port at once: the parameters and throttle table are saved to\n"
+               "Logs/upgrade-backup-PORT-TIME.json (a backup that cannot be written stops the\n"
+               "upgrade before anything is written), the controller is brought into its\n"
+               "bootloader (FLASH word 2 := 0x2A00, reset), every word of FILE is written and\n"
+               "verified, and last FLASH word 2 := 0x2A03 and a reset start the new program.\n"
+               "The file's own word 2 is never written. A controller found in its bootloader\n"
+               "(an upgrade that was interrupted) is written at once, without a reset. An\n"
+               "interrupt stops the writing at the next line and leaves the controller in\n"
+               "its bootloader; upgrade again to finish.\n"
+               "\n"
+               "  --no-backup  do not save the parameters first\n"
+               "\n"
+               "Output, with one --port:\n"
+               "  Parameters saved to FILE\n"
+               "  controller is in its bootloader: writing without reset\n"
+               "  Upgrade successful: N words written and verified\n"
+               "  (on stderr) Upgrade failed: WHY, or Upgrade incomplete: WHY\n"
+               "With several, one progress line each on stderr, then a table on stdout:\n"
+               "  PORT  OUTCOME  WORDS  SECONDS   one line a port, then PORT: NOTE lines\n"
+               "Exit status 0 only when every controller was upgraded; otherwise that of the\n"
+               "first that was not (1 no answer, 2 file refused, 3 reset or backup failed,\n"
+               "5 wrong mode, 130 interrupted).\n";
+    case Command::CheckHex:
+        return "Checks an Intel HEX FILE exactly as upgrade does before it writes, and touches\n"
+               "no controller.\n"
+               "\n"
+               "Output:\n"
+               "  FILE: verified: N words, FLASH 0xAAAA-0xBBBB\n"
+               "  FILE: refused: line N: ERROR - WHY   (exit status 2)\n";
     case Command::Ports:
         return "Lists the serial devices the system knows of, with what it knows of each: the\n"
                "USB product name, vendor and product id and serial number of an adapter. No\n"

@@ -3,6 +3,7 @@
 #include "argumenttokens.h"
 #include "clierror.h"
 #include "curvename.h"
+#include "hexverdict.h"
 #include "model/parametersetfile.h"
 #include "monitorformat.h"
 #include "parsenumber.h"
@@ -31,18 +32,33 @@ unsigned long Number(const std::string& what, const std::string& text, unsigned 
     return number.value;
 }
 
+std::string FileName(const CommandSpec& spec, const std::string& path)
+{
+    if (path.empty())
+        throw CCliError::Usage(std::string(spec.name) + " FILE: the file name is empty");
+    return path;
+}
+
 // A parameter-set file, read and checked in full: a file that will be
 // refused is refused before any port is opened.
 void ReadSetFile(const CommandSpec& spec, const std::string& path, std::string& file,
                  ParameterSet& set)
 {
-    if (path.empty())
-        throw CCliError::Usage(std::string(spec.name) + " FILE: the file name is empty");
-    ParameterSetParse parse = ReadParameterSetFile(path);
+    ParameterSetParse parse = ReadParameterSetFile(FileName(spec, path));
     if (!parse.set)
         throw CCliError::Usage(std::string(spec.name) + " FILE: " + parse.error);
     file = path;
     set = std::move(*parse.set);
+}
+
+// An upgrade file, read once and checked in full: a file that will be
+// refused is refused before any port is opened.
+std::string CheckedUpgradeFile(const std::string& path)
+{
+    const HexFileVerdict verdict = CheckHexFile(path);
+    if (!verdict.passed)
+        throw CCliError::Usage("upgrade FILE: " + verdict.text);
+    return verdict.content;
 }
 
 std::string Usage(const CommandSpec& spec)
@@ -150,6 +166,9 @@ void ApplyOption(Invocation& inv, const CommandSpec& spec, const OptionToken& o)
     } else if (o.name == "--force-model") {
         CheckCommandOption(spec, o.name, &CommandSpec::takesRestore);
         std::get<RestoreArguments>(inv.arguments).forceModel = true;
+    } else if (o.name == "--no-backup") {
+        CheckCommandOption(spec, o.name, &CommandSpec::takesNoBackup);
+        std::get<UpgradeArguments>(inv.arguments).noBackup = true;
     }
 }
 
@@ -172,6 +191,8 @@ CommandArguments EmptyArguments(Command command)
     case Command::Backup: return BackupArguments{};
     case Command::Diff: return DiffArguments{};
     case Command::Restore: return RestoreArguments{};
+    case Command::Upgrade: return UpgradeArguments{};
+    case Command::CheckHex: return CheckHexArguments{};
     }
     return NoArguments{};
 }
@@ -213,9 +234,7 @@ void ApplyArguments(Invocation& inv, const CommandSpec& spec, const std::vector<
         break;
     }
     case Command::ExportErrors:
-        if (w[1].empty())
-            throw CCliError::Usage("export-errors FILE: the file name is empty");
-        std::get<ExportArguments>(inv.arguments).file = w[1];
+        std::get<ExportArguments>(inv.arguments).file = FileName(spec, w[1]);
         break;
     case Command::Monitor: {
         MonitorArguments& monitor = std::get<MonitorArguments>(inv.arguments);
@@ -231,9 +250,7 @@ void ApplyArguments(Invocation& inv, const CommandSpec& spec, const std::vector<
         break;
     }
     case Command::Backup:
-        if (w[1].empty())
-            throw CCliError::Usage("backup FILE: the file name is empty");
-        std::get<BackupArguments>(inv.arguments).file = w[1];
+        std::get<BackupArguments>(inv.arguments).file = FileName(spec, w[1]);
         break;
     case Command::Diff: {
         DiffArguments& diff = std::get<DiffArguments>(inv.arguments);
@@ -245,6 +262,15 @@ void ApplyArguments(Invocation& inv, const CommandSpec& spec, const std::vector<
         ReadSetFile(spec, w[1], restore.file, restore.set);
         break;
     }
+    case Command::Upgrade: {
+        UpgradeArguments& upgrade = std::get<UpgradeArguments>(inv.arguments);
+        upgrade.file = FileName(spec, w[1]);
+        upgrade.content = CheckedUpgradeFile(upgrade.file);
+        break;
+    }
+    case Command::CheckHex:
+        std::get<CheckHexArguments>(inv.arguments).file = FileName(spec, w[1]);
+        break;
     case Command::Info:
     case Command::Throttle:
     case Command::Reset:

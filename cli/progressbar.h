@@ -6,6 +6,12 @@
 #include <ostream>
 #include <string>
 
+inline constexpr int kProgressBarWidth = 32;
+
+// "CAPTION [#####...........................] 40/256": position's share of
+// lower..upper, kProgressBarWidth marks wide.
+std::string ProgressBarText(const std::string& caption, int lower, int upper, int position);
+
 // The command line's face of a long operation: a bar redrawn in place on a
 // terminal at every SetPos, over any range, and the way an interrupt
 // (SIGINT, SIGTERM, SIGHUP through the cancel source) reaches the
@@ -16,8 +22,6 @@
 // anywhere, a signal handler included.
 class CProgressBar : public ProgressSink {
 public:
-    static constexpr int kWidth = 32;
-
     // terminal: where to draw, or nullptr to draw nothing (stderr is not a
     // terminal). cancel: nullptr when nothing can interrupt. The range
     // starts as 0 to 256, the throttle table's.
@@ -35,6 +39,9 @@ public:
 
     // Draws the full bar and ends its line.
     void Finish();
+    // Ends the line of a bar drawn so far, so that a message can follow on
+    // a line of its own; the next point draws a new bar.
+    void EndLine();
 
 private:
     void Draw(int position);

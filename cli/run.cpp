@@ -14,6 +14,7 @@
 #include "session.h"
 #include "setcommand.h"
 #include "throttlecommands.h"
+#include "upgradecommands.h"
 
 #include <memory>
 
@@ -44,6 +45,8 @@ ExitCode Execute(const Invocation& inv, const CommandContext& context)
     case Command::Backup: RunBackup(inv.Arguments<BackupArguments>(), context); break;
     case Command::Diff: return RunDiff(inv.Arguments<DiffArguments>(), context);
     case Command::Restore: return RunRestore(inv.Arguments<RestoreArguments>(), context);
+    case Command::Upgrade: return RunUpgradeCommand(inv.Arguments<UpgradeArguments>(), context);
+    case Command::CheckHex: return RunCheckHex(inv.Arguments<CheckHexArguments>(), context);
     }
     return ExitCode::Done;
 }

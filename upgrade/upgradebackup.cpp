@@ -18,6 +18,7 @@ std::string UpgradeBackupName(const std::string& portName, const std::string& lo
     for (char& c : port)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '-';
+    port.erase(0, port.find_first_not_of('-'));
     std::string stamp;
     for (const char c : localTime)
         if (c == ' ')

@@ -158,6 +158,7 @@ private:
             m_log.Log(2, "%s", "Unknown mode");
             return UpgradeOutcome::UnknownMode;
         }
+        m_report.bootloaderReached = true;
         return std::nullopt;
     }
 

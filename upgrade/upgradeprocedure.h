@@ -75,6 +75,7 @@ struct UpgradeReport {
     // failed, and "Upgrade failed" was logged and shown.
     bool resultFlag = false;
     bool startedInBootloader = false; // mode 1 at the start: no reset before writing
+    bool bootloaderReached = false;   // the controller ran its bootloader: a pass began
     int wordsWritten = 0;             // verified FLASH writes of the file's words
     std::string backupPath;           // the backup made, or empty
     std::string failure;              // the refusal or file error, for a report

@@ -1,5 +1,6 @@
 #include "simserver.h"
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -19,6 +20,14 @@ SimServer::SimServer(const std::vector<std::string>& extraArgs)
     const std::optional<std::string> line = m_process->ReadLine(10000);
     if (line && line->rfind("PTY ", 0) == 0)
         m_pty = line->substr(4);
+}
+
+void SimServer::Stop()
+{
+    if (!m_process)
+        return;
+    m_process->Signal(SIGTERM);
+    m_process->Wait(10000);
 }
 
 std::vector<Bytes> SimServer::Requests() const

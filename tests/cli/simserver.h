@@ -21,6 +21,10 @@ public:
     bool Ok() const { return !m_pty.empty(); }
     const std::string& Pty() const { return m_pty; }
 
+    // Ends the simulator as SIGTERM does (its --save file is written) and
+    // waits for it: the tool sees its line hang up.
+    void Stop();
+
     // The requests traced so far, in order, each as its seven bytes.
     std::vector<Bytes> Requests() const;
     // Waits until at least count requests are in the trace.

@@ -1,0 +1,193 @@
+#include "upgradecommands.h"
+
+#include "clierror.h"
+#include "hexverdict.h"
+#include "link/link.h"
+#include "progressbar.h"
+#include "progressboard.h"
+#include "upgrade/upgradeprocedure.h"
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// The command line's face of one controller's upgrade: the file is the
+// one given (its bytes read once, before any port was opened), the
+// progress goes to a bar, the notes to a callback, and the boxes become
+// the report the command prints at the end.
+class CCliUpgradeFace : public UpgradeFace {
+public:
+    CCliUpgradeFace(const UpgradeArguments& arguments, ProgressSink& progress,
+                    std::function<void(const std::string&)> tell)
+        : m_arguments(arguments), m_progress(progress), m_tell(std::move(tell))
+    {
+    }
+
+    std::optional<std::string> ChooseFile() override { return m_arguments.file; }
+    FileContent ReadChosenFile(const std::string&) override
+    {
+        FileContent content;
+        content.ok = true;
+        content.bytes = m_arguments.content;
+        return content;
+    }
+    ProgressSink& BeginProgress(const std::string& message, int lower, int upper) override
+    {
+        m_progress.SetMessage(message);
+        m_progress.SetRange(lower, upper);
+        m_progress.SetPos(lower);
+        return m_progress;
+    }
+    void EndProgress() override {}
+    void ShowFileError(const std::string&) override {}
+    void ShowNotResponding() override {}
+    void ShowUpgradeFailed() override {}
+    void Tell(const std::string& text) override { m_tell(text); }
+
+private:
+    const UpgradeArguments& m_arguments;
+    ProgressSink& m_progress;
+    std::function<void(const std::string&)> m_tell;
+};
+
+UpgradeOptions OptionsFor(const UpgradeArguments& arguments)
+{
+    UpgradeOptions options;
+    if (arguments.noBackup)
+        options.backupDirectory.clear();
+    return options;
+}
+
+ExitCode ExitCodeOf(const UpgradeReport& report)
+{
+    switch (report.outcome) {
+    case UpgradeOutcome::Succeeded: return ExitCode::Done;
+    case UpgradeOutcome::NoFile:
+    case UpgradeOutcome::FileUnreadable:
+    case UpgradeOutcome::CheckFailed: return ExitCode::Usage;
+    case UpgradeOutcome::BackupFailed:
+    case UpgradeOutcome::FirstResetFailed:
+    case UpgradeOutcome::SecondResetFailed: return ExitCode::LocalFailure;
+    case UpgradeOutcome::Cancelled: return ExitCode::Interrupted;
+    case UpgradeOutcome::UnknownMode:
+    case UpgradeOutcome::ModeNotReset: return ExitCode::ControllerMode;
+    case UpgradeOutcome::NotResponding: return ExitCode::NotResponding;
+    }
+    return ExitCode::LocalFailure;
+}
+
+// How one upgrade ended, as one line.
+std::string EndText(const UpgradeReport& report)
+{
+    if (report.outcome == UpgradeOutcome::Succeeded)
+        return "Upgrade successful: " + std::to_string(report.wordsWritten) +
+               " words written and verified";
+    std::string text = report.resultFlag ? "Upgrade incomplete: " : "Upgrade failed: ";
+    text += UpgradeOutcomeText(report.outcome);
+    if (!report.failure.empty())
+        text += " (" + report.failure + ")";
+    if (!report.resultFlag && report.bootloaderReached)
+        text += "; the controller waits in its bootloader: run upgrade again to finish";
+    return text;
+}
+
+ExitCode UpgradeOne(const UpgradeArguments& arguments, const CommandContext& context)
+{
+    CProgressBar bar(context.progressTerminal, context.cancel, "");
+    CCliUpgradeFace face(arguments, bar, [&](const std::string& text) {
+        bar.EndLine();
+        context.out << text << '\n' << std::flush;
+    });
+    const UpgradeReport report = RunUpgrade(context.Link(), face, OptionsFor(arguments));
+    bar.EndLine();
+    if (report.outcome != UpgradeOutcome::Succeeded)
+        throw CCliError(ExitCodeOf(report), EndText(report));
+    context.out << EndText(report) << '\n';
+    return ExitCode::Done;
+}
+
+struct PortRun {
+    UpgradeReport report;
+    double seconds = 0;
+    std::vector<std::string> notes;
+};
+
+std::string SummaryLine(const std::string& port, const std::string& outcome,
+                        const std::string& words, const std::string& seconds, std::size_t width)
+{
+    char line[256];
+    std::snprintf(line, sizeof line, "%-*s  %-38s %6s %8s\n", static_cast<int>(width), port.c_str(),
+                  outcome.c_str(), words.c_str(), seconds.c_str());
+    return line;
+}
+
+ExitCode UpgradeSeveral(const UpgradeArguments& arguments, const CommandContext& context)
+{
+    const std::size_t count = context.links.size();
+    std::vector<std::string> ports;
+    for (CLink* link : context.links)
+        ports.push_back(link->PortName());
+    std::vector<PortRun> runs(count);
+    {
+        CProgressBoard board(context.progressTerminal, context.cancel, ports);
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < count; ++i)
+            threads.emplace_back([&, i] {
+                const auto start = std::chrono::steady_clock::now();
+                CCliUpgradeFace face(arguments, board.Row(i), [&runs, i](const std::string& text) {
+                    runs[i].notes.push_back(text);
+                });
+                runs[i].report = RunUpgrade(*context.links[i], face, OptionsFor(arguments));
+                runs[i].seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                board.Close(i, UpgradeOutcomeText(runs[i].report.outcome));
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+    std::size_t width = 4;
+    for (const std::string& port : ports)
+        width = std::max(width, port.size());
+    std::string text = SummaryLine("PORT", "OUTCOME", "WORDS", "SECONDS", width);
+    ExitCode code = ExitCode::Done;
+    for (std::size_t i = 0; i < count; ++i) {
+        const UpgradeReport& report = runs[i].report;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f", runs[i].seconds);
+        text += SummaryLine(ports[i], UpgradeOutcomeText(report.outcome),
+                            std::to_string(report.wordsWritten), seconds, width);
+        if (code == ExitCode::Done)
+            code = ExitCodeOf(report);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        for (const std::string& note : runs[i].notes)
+            text += ports[i] + ": " + note + "\n";
+        if (runs[i].report.outcome != UpgradeOutcome::Succeeded)
+            text += ports[i] + ": " + EndText(runs[i].report) + "\n";
+    }
+    context.out << text;
+    return code;
+}
+
+} // namespace
+
+ExitCode RunCheckHex(const CheckHexArguments& arguments, const CommandContext& context)
+{
+    const HexFileVerdict verdict = CheckHexFile(arguments.file);
+    if (!verdict.readable)
+        throw CCliError::Usage("check-hex FILE: " + verdict.text);
+    context.out << arguments.file << (verdict.passed ? ": " : ": refused: ") << verdict.text
+                << '\n';
+    return verdict.passed ? ExitCode::Done : ExitCode::Usage;
+}
+
+ExitCode RunUpgradeCommand(const UpgradeArguments& arguments, const CommandContext& context)
+{
+    return context.links.size() == 1 ? UpgradeOne(arguments, context)
+                                     : UpgradeSeveral(arguments, context);
+}
