@@ -1,0 +1,154 @@
+// Speed of `dynaskop-cli upgrade` against dynaskop-sim paced like a 9600
+// baud line, with the link's default 20 ms write delay: words written per
+// second in the writing pass, as a ratio of the line's limit. A verified
+// FLASH write is its request, its read-back and the reply (three packets of
+// 7 bytes of 10 bits, 7.29 ms each) and the write delay before the
+// read-back: 41.9 ms, 23.9 words a second. The write request leaves the
+// port at once (the driver takes it), so its 7.29 ms on the line pass
+// inside the write delay, and the tightest a pass can be is 34.6 ms a word,
+// 28.9 words a second; that ratio is printed as well. The time is taken from the
+// simulator's trace, from the first word's request to the last word's, so
+// process start, the check and the bootloader entry do not count. Then the
+// same for three controllers at once, one CLI run, three simulators.
+#include "bench/programrun.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+constexpr double kSecondsPerByte = 10 / 9600.0;
+constexpr double kWriteDelay = 0.020;
+constexpr double kLimitPeriod = 21 * kSecondsPerByte + kWriteDelay;
+constexpr double kOverlappedPeriod = 14 * kSecondsPerByte + kWriteDelay;
+
+void PrintRate(const char* what, std::size_t words, double ratio, const char* target)
+{
+    std::printf("  %s: %zu words, %.2f words/s, ratio %.4f (target at least %s); "
+                "%.4f of the overlapped bound\n",
+                what, words, ratio / kLimitPeriod, ratio, target,
+                ratio * kOverlappedPeriod / kLimitPeriod);
+}
+
+// Records of 16 bytes (8 words) from FLASH word 0x100 on.
+std::string ProgramFile(int words)
+{
+    std::string text;
+    for (int first = 0; first < words; first += 8) {
+        const int address = (0x100 + first) * 2;
+        int sum = 16 + (address >> 8) + (address & 0xFF);
+        char line[64];
+        std::snprintf(line, sizeof line, ":10%04X00", address);
+        std::string record = line;
+        for (int i = 0; i < 16; ++i) {
+            const int b = (first * 2 + i) * 37 & 0xFF;
+            sum += b;
+            std::snprintf(line, sizeof line, "%02X", b);
+            record += line;
+        }
+        std::snprintf(line, sizeof line, "%02X\n", -sum & 0xFF);
+        text += record + line;
+    }
+    return text + ":00000001FF\n";
+}
+
+// The times of the file's word writes (every FLASH write request but those
+// of the start-address cell, word 2).
+std::vector<double> WordWriteTimes(const std::string& tracePath)
+{
+    std::vector<double> times;
+    std::ifstream trace(tracePath);
+    std::string line;
+    while (std::getline(trace, line)) {
+        std::istringstream fields(line);
+        std::string time, kind, start, op, low, high;
+        fields >> time >> kind >> start >> op >> low >> high;
+        if (kind == "request" && op == "01" && !(low == "02" && high == "00"))
+            times.push_back(std::stod(time));
+    }
+    return times;
+}
+
+// Words a second over the pass, as a ratio of the line's limit; 0 when the
+// trace holds fewer than two words.
+double Ratio(const std::vector<double>& times)
+{
+    if (times.size() < 2)
+        return 0;
+    const double period = (times.back() - times.front()) / static_cast<double>(times.size() - 1);
+    return kLimitPeriod / period;
+}
+
+struct Sim {
+    benchrun::PacedSimulator paced;
+    std::string trace;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int words = argc > 1 ? std::max(16, std::atoi(argv[1])) : 240;
+    char dir[] = "/tmp/dynaskop-upgrade-bench-XXXXXX";
+    if (mkdtemp(dir) == nullptr)
+        return 1;
+    const std::string hexPath = std::string(dir) + "/program.hex";
+    std::ofstream(hexPath) << ProgramFile(words);
+
+    std::vector<Sim> sims(3);
+    for (std::size_t i = 0; i < sims.size(); ++i) {
+        sims[i].trace = std::string(dir) + "/trace" + std::to_string(i) + ".txt";
+        sims[i].paced = benchrun::StartPacedSimulator(DYNASKOP_SIM_BINARY, sims[i].trace);
+        if (sims[i].paced.pty.empty()) {
+            std::fprintf(stderr, "upgrade_bench: dynaskop-sim did not start\n");
+            return 1;
+        }
+    }
+    const std::string cli = DYNASKOP_CLI_BINARY;
+    std::printf("dynaskop-cli upgrade of %d words against dynaskop-sim --baud 9600, write delay "
+                "20 ms; line limit %.2f words/s\n",
+                words, 1 / kLimitPeriod);
+
+    int failures = 0;
+    std::printf("one controller:\n");
+    if (benchrun::Run({cli, "--port", sims[0].paced.pty, "--no-backup", "upgrade", hexPath}) != 0)
+        ++failures;
+    const std::vector<double> one = WordWriteTimes(sims[0].trace);
+    PrintRate("controller 1", one.size(), Ratio(one), "0.97");
+    if (one.size() != static_cast<std::size_t>(words))
+        ++failures;
+
+    std::printf("three controllers at once:\n");
+    std::vector<std::size_t> before;
+    for (const Sim& sim : sims)
+        before.push_back(WordWriteTimes(sim.trace).size());
+    if (benchrun::Run({cli, "--port", sims[0].paced.pty, "--port", sims[1].paced.pty, "--port",
+                       sims[2].paced.pty, "--no-backup", "upgrade", hexPath}) != 0)
+        ++failures;
+    for (std::size_t i = 0; i < sims.size(); ++i) {
+        std::vector<double> times = WordWriteTimes(sims[i].trace);
+        times.erase(times.begin(), times.begin() + static_cast<long>(before[i]));
+        const std::string name = "controller " + std::to_string(i + 1);
+        PrintRate(name.c_str(), times.size(), Ratio(times), "0.95");
+        if (times.size() != static_cast<std::size_t>(words))
+            ++failures;
+    }
+
+    for (const Sim& sim : sims) {
+        kill(sim.paced.pid, SIGTERM);
+        waitpid(sim.paced.pid, nullptr, 0);
+        unlink(sim.trace.c_str());
+    }
+    unlink(hexPath.c_str());
+    rmdir(dir);
+    if (failures > 0)
+        std::fprintf(stderr, "upgrade_bench: %d runs did not write every word\n", failures);
+    return failures == 0 ? 0 : 1;
+}
