@@ -30,14 +30,13 @@ CDifferencesDlg::CDifferencesDlg(const std::vector<Difference>& differences,
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(this);
     heading->setWordWrap(true);
-    QString text = differences.empty()
-                       ? QStringLiteral("The controller and %1 do not differ.").arg(fileName)
-                       : differences.size() == 1
-                             ? QStringLiteral("The controller and %1 differ in one setting:")
-                                   .arg(fileName)
-                             : QStringLiteral("The controller and %1 differ in %2 settings:")
-                                   .arg(fileName)
-                                   .arg(differences.size());
+    QString text =
+        differences.empty() ? QStringLiteral("The controller and %1 do not differ.").arg(fileName)
+        : differences.size() == 1
+            ? QStringLiteral("The controller and %1 differ in one setting:").arg(fileName)
+            : QStringLiteral("The controller and %1 differ in %2 settings:")
+                  .arg(fileName)
+                  .arg(differences.size());
     if (purpose == Purpose::ConfirmRestore && !differences.empty())
         text += QStringLiteral(" the file's values are written to the controller.");
     if (!note.isEmpty())
@@ -70,7 +69,8 @@ CDifferencesDlg::CDifferencesDlg(const std::vector<Difference>& differences,
         restore->setDefault(true);
         buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     } else {
-        buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::RejectRole)->setDefault(true);
+        buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::RejectRole)
+            ->setDefault(true);
     }
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -17,8 +17,8 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
         const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers shortcut = Qt::ControlModifier | Qt::AltModifier |
-                                               Qt::MetaModifier;
+        const Qt::KeyboardModifiers shortcut =
+            Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
         const QString text = key->text();
         if ((key->modifiers() & shortcut) || text.isEmpty() || !text.front().isPrint())
             return false;

@@ -153,9 +153,10 @@ void CParameterSetCommands::OnCompare()
     QString note;
     if (!file.table)
         note = QStringLiteral("The file holds no throttle table; the tables were not compared.");
-    m_outcome(differences.empty()
-                  ? QStringLiteral("No differences from %1").arg(NameOf(chosen))
-                  : QStringLiteral("%1 differences from %2").arg(differences.size()).arg(NameOf(chosen)));
+    m_outcome(
+        differences.empty()
+            ? QStringLiteral("No differences from %1").arg(NameOf(chosen))
+            : QStringLiteral("%1 differences from %2").arg(differences.size()).arg(NameOf(chosen)));
     CDifferencesDlg shown(differences, NameOf(chosen), CDifferencesDlg::Purpose::Look, note,
                           &m_window);
     shown.exec();
@@ -163,8 +164,8 @@ void CParameterSetCommands::OnCompare()
 
 void CParameterSetCommands::OnRestore()
 {
-    const std::optional<FileAndController> sets =
-        ChooseAndRead(QStringLiteral("Restore from File"), QStringLiteral("Restore cancelled; nothing written"));
+    const std::optional<FileAndController> sets = ChooseAndRead(
+        QStringLiteral("Restore from File"), QStringLiteral("Restore cancelled; nothing written"));
     if (!sets)
         return;
     const QString& chosen = sets->path;
@@ -172,8 +173,8 @@ void CParameterSetCommands::OnRestore()
     const ParameterSet& controller = sets->controller;
 
     RestorePlan plan = PlanRestore(controller, file, false);
-    const bool otherModel = controller.modelCode != file.modelCode &&
-                            controller.modelCode < kKnownModels;
+    const bool otherModel =
+        controller.modelCode != file.modelCode && controller.modelCode < kKnownModels;
     if (plan.Refused() && otherModel) {
         QMessageBox ask(QMessageBox::Question, QString::fromLatin1(kMessageCaption),
                         QString::fromStdString(plan.refusal) +
@@ -227,10 +228,9 @@ void CParameterSetCommands::OnRestore()
     if (report.outcome != RestoreOutcome::NotResponding) {
         m_sheet.ControlPage().Reload();
         const bool throttleTouched =
-            plan.writeTable || std::any_of(plan.writes.begin(), plan.writes.end(),
-                                           [](const PlannedWrite& write) {
-                                               return write.what == kSensorTypeLabel;
-                                           });
+            plan.writeTable ||
+            std::any_of(plan.writes.begin(), plan.writes.end(),
+                        [](const PlannedWrite& write) { return write.what == kSensorTypeLabel; });
         if (throttleTouched)
             m_sheet.ThrottlePage().Reload();
     }
@@ -257,7 +257,8 @@ void CParameterSetCommands::OnRestore()
         remaining.push_back(d.what + ": " + d.controller + " (file " + d.file + ")");
     if (!remaining.empty())
         text += QStringLiteral("\n\nStill different:\n") + Lines(remaining);
-    m_outcome(report.outcome == RestoreOutcome::NotResponding ? QString::fromLatin1(kNotResponding)
-                                                              : QStringLiteral("Restore incomplete"));
+    m_outcome(report.outcome == RestoreOutcome::NotResponding
+                  ? QString::fromLatin1(kNotResponding)
+                  : QStringLiteral("Restore incomplete"));
     ShowMessage(&m_window, text, QMessageBox::Warning);
 }

@@ -26,8 +26,7 @@ namespace {
 constexpr int kTickInterval = 2;
 constexpr int kPageStep = 3;
 
-template <std::size_t N>
-QButtonGroup* GroupOf(QDialog& dialog, const std::array<int, N>& ids)
+template <std::size_t N> QButtonGroup* GroupOf(QDialog& dialog, const std::array<int, N>& ids)
 {
     auto* group = new QButtonGroup(&dialog);
     for (std::size_t i = 0; i < N; ++i)
@@ -90,8 +89,7 @@ void CPortDlg::FillPresentPorts()
 {
     QComboBox& names = *m_ui->otherPortName;
     for (const PresentPort& port : m_present)
-        names.addItem(QString::fromStdString(PortSummary(port)),
-                      QString::fromStdString(port.path));
+        names.addItem(QString::fromStdString(PortSummary(port)), QString::fromStdString(port.path));
     // The list shows the whole of each line; the field keeps its width.
     names.view()->setMinimumWidth(names.view()->sizeHintForColumn(0) + 8);
     names.setCurrentIndex(-1);
@@ -121,8 +119,7 @@ void CPortDlg::ShowRate(int position)
 {
     if (position < 0 || position >= static_cast<int>(kBaudRateTable.size()))
         return;
-    m_ui->baudLabel->setText(
-        QString::number(kBaudRateTable[static_cast<std::size_t>(position)]));
+    m_ui->baudLabel->setText(QString::number(kBaudRateTable[static_cast<std::size_t>(position)]));
 }
 
 PortChoices CPortDlg::Choices() const
@@ -154,8 +151,8 @@ void CPortDlg::accept()
     m_applied = line;
     if (m_outcome->Opened() && m_outcome->settingsRefused)
         m_link.Port().GetLineSettings(m_applied);
-    const std::string message = PortOpenFailureMessage(
-        name, *m_outcome, platform::OwningGroupName(DevicePathFor(name)));
+    const std::string message =
+        PortOpenFailureMessage(name, *m_outcome, platform::OwningGroupName(DevicePathFor(name)));
     if (!message.empty())
         ShowMessage(this, QString::fromStdString(message), QMessageBox::Warning);
     QDialog::accept();

@@ -23,7 +23,7 @@ CUpgradeCommand::~CUpgradeCommand()
 UpgradeReport CUpgradeCommand::Run()
 {
     const UpgradeReport report = RunUpgrade(m_link, *this);
-    m_outcome(OutcomeText(report));
+    m_outcome(QString::fromLocal8Bit(UpgradeEndText(report).c_str()));
     return report;
 }
 
@@ -59,33 +59,23 @@ void CUpgradeCommand::EndProgress()
 
 void CUpgradeCommand::ShowFileError(const std::string& text)
 {
+    m_outcome(QString::fromLocal8Bit(text.c_str()));
     ShowMessage(&m_window, QString::fromLocal8Bit(text.c_str()), QMessageBox::Critical);
 }
 
 void CUpgradeCommand::ShowNotResponding()
 {
+    m_outcome(QString::fromLatin1(kNotResponding));
     ::ShowNotResponding(&m_window);
 }
 
 void CUpgradeCommand::ShowUpgradeFailed()
 {
+    m_outcome(QStringLiteral("Upgrade failed"));
     ShowMessage(&m_window, QStringLiteral("Upgrade failed"), QMessageBox::Warning);
 }
 
 void CUpgradeCommand::Tell(const std::string& text)
 {
     m_outcome(QString::fromLocal8Bit(text.c_str()));
-}
-
-QString CUpgradeCommand::OutcomeText(const UpgradeReport& report)
-{
-    if (report.outcome == UpgradeOutcome::Succeeded)
-        return QStringLiteral("Upgrade successful");
-    const QString text = QString::fromLatin1(UpgradeOutcomeText(report.outcome));
-    if (report.resultFlag)
-        return QStringLiteral("Upgrade ") + text;
-    QString failed = QStringLiteral("Upgrade failed: ") + text;
-    if (!report.failure.empty())
-        failed += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(report.failure.c_str()));
-    return failed;
 }

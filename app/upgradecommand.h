@@ -38,9 +38,6 @@ public:
     void ShowUpgradeFailed() override;
     void Tell(const std::string& text) override;
 
-    // How the status bar words an upgrade's end.
-    static QString OutcomeText(const UpgradeReport& report);
-
 private:
     QWidget& m_window;
     QWidget& m_sheet;

@@ -80,21 +80,6 @@ ExitCode ExitCodeOf(const UpgradeReport& report)
     return ExitCode::LocalFailure;
 }
 
-// How one upgrade ended, as one line.
-std::string EndText(const UpgradeReport& report)
-{
-    if (report.outcome == UpgradeOutcome::Succeeded)
-        return "Upgrade successful: " + std::to_string(report.wordsWritten) +
-               " words written and verified";
-    std::string text = report.resultFlag ? "Upgrade incomplete: " : "Upgrade failed: ";
-    text += UpgradeOutcomeText(report.outcome);
-    if (!report.failure.empty())
-        text += " (" + report.failure + ")";
-    if (!report.resultFlag && report.bootloaderReached)
-        text += "; the controller waits in its bootloader: run upgrade again to finish";
-    return text;
-}
-
 ExitCode UpgradeOne(const UpgradeArguments& arguments, const CommandContext& context)
 {
     CProgressBar bar(context.progressTerminal, context.cancel, "");
@@ -105,8 +90,8 @@ ExitCode UpgradeOne(const UpgradeArguments& arguments, const CommandContext& con
     const UpgradeReport report = RunUpgrade(context.Link(), face, OptionsFor(arguments));
     bar.EndLine();
     if (report.outcome != UpgradeOutcome::Succeeded)
-        throw CCliError(ExitCodeOf(report), EndText(report));
-    context.out << EndText(report) << '\n';
+        throw CCliError(ExitCodeOf(report), UpgradeEndText(report));
+    context.out << UpgradeEndText(report) << '\n';
     return ExitCode::Done;
 }
 
@@ -168,7 +153,7 @@ ExitCode UpgradeSeveral(const UpgradeArguments& arguments, const CommandContext&
         for (const std::string& note : runs[i].notes)
             text += ports[i] + ": " + note + "\n";
         if (runs[i].report.outcome != UpgradeOutcome::Succeeded)
-            text += ports[i] + ": " + EndText(runs[i].report) + "\n";
+            text += ports[i] + ": " + UpgradeEndText(runs[i].report) + "\n";
     }
     context.out << text;
     return code;

@@ -277,6 +277,22 @@ const char* UpgradeOutcomeText(UpgradeOutcome outcome)
     return "";
 }
 
+std::string UpgradeEndText(const UpgradeReport& report)
+{
+    if (report.outcome == UpgradeOutcome::Succeeded)
+        return "Upgrade successful: " + std::to_string(report.wordsWritten) +
+               " words written and verified";
+    std::string text = report.resultFlag ? "Upgrade incomplete: " : "Upgrade failed: ";
+    text += UpgradeOutcomeText(report.outcome);
+    if (!report.failure.empty())
+        text += " (" +
+                (report.failedLine > 0 ? "line " + std::to_string(report.failedLine) + ": " : "") +
+                report.failure + ")";
+    if (!report.resultFlag && report.bootloaderReached)
+        text += "; the controller waits in its bootloader: upgrade again to finish";
+    return text;
+}
+
 UpgradeReport RunUpgrade(CLink& link, UpgradeFace& face, const UpgradeOptions& options)
 {
     return Upgrade(link, face, options).Run();

@@ -62,6 +62,13 @@ enum class UpgradeOutcome {
 // One line in lower case: "upgrade successful", "file refused", ...
 const char* UpgradeOutcomeText(UpgradeOutcome outcome);
 
+struct UpgradeReport;
+// How an upgrade ended, as one line for the person who ran it: "Upgrade
+// successful: 160 words written and verified", "Upgrade failed: file
+// refused (line 4: ERROR - bad record type '05')", with what to do next
+// when the controller was left in its bootloader.
+std::string UpgradeEndText(const UpgradeReport& report);
+
 struct UpgradeOptions {
     // The folder of the parameter backup made before the first FLASH write;
     // empty for none.

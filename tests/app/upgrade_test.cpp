@@ -95,7 +95,7 @@ TEST_F(UpgradeCommandTest, WritesTheFileShowingBothPassesAndEndsWithoutABox)
     Upgrade(hexPath);
 
     EXPECT_THAT(boxes, testing::IsEmpty());
-    EXPECT_EQ(Outcome(), "Upgrade successful");
+    EXPECT_EQ(Outcome(), "Upgrade successful: 80 words written and verified");
     EXPECT_TRUE(messages.count("Writing FLASH memory..."));
     EXPECT_FALSE(windowTookInput);
     EXPECT_TRUE(frame->isEnabled());
@@ -146,7 +146,7 @@ TEST_F(UpgradeCommandTest, CancelInTheWritingPassLeavesTheBootloaderAndTheNextUp
 
     Upgrade(hexPath);
 
-    EXPECT_EQ(Outcome(), "Upgrade successful");
+    EXPECT_EQ(Outcome(), "Upgrade successful: 80 words written and verified");
     EXPECT_EQ(sim.Ram(sim::cells::kMode), sim::cells::kModeProgram);
     EXPECT_EQ(sim.Flash(0x100 + 79), 0x0413);
 }

@@ -147,7 +147,7 @@ TEST_F(CliUpgrade, AnUpgradeCutOffByTheControllersEndIsFinishedByTheNextRun)
     ASSERT_TRUE(status.has_value()) << "the upgrade did not end";
     EXPECT_EQ(*status, 1);
     EXPECT_THAT(cli.Stderr(), HasSubstr("Upgrade failed"));
-    EXPECT_THAT(cli.Stderr(), HasSubstr("run upgrade again to finish"));
+    EXPECT_THAT(cli.Stderr(), HasSubstr("upgrade again to finish"));
 
     sim = std::make_unique<SimServer>(std::vector<std::string>{"--load", images});
     ASSERT_TRUE(sim->Ok());
