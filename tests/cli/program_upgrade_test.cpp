@@ -56,6 +56,15 @@ TEST_F(CliUpgrade, CheckHexGivesTheVerdictAndTheFailingLine)
 {
     std::ofstream("bad.hex") << HexRecord(0, 0, {1, 2}) << "\n"
                              << HexRecord(2, 0, {0x10, 0}) << "\n:00000001FF\n";
+    // Over 300000 bytes: more than a 16-bit progress range, the addresses
+    // going round the 64 KiB a record can name.
+    std::ofstream big("big.hex");
+    const std::vector<int> sixteen(16, 0x5A);
+    for (int i = 0; i < 6818; ++i)
+        big << HexRecord(0, (i * 16) & 0xFFFF, sixteen) << "\n";
+    big << ":00000001FF\n";
+    big.close();
+    ASSERT_GE(std::filesystem::file_size("big.hex"), 300000u);
     struct Case {
         const char* file;
         int exitCode;
@@ -64,6 +73,7 @@ TEST_F(CliUpgrade, CheckHexGivesTheVerdictAndTheFailingLine)
     };
     const Case cases[] = {
         {"program.hex", 0, "program.hex: verified: 40 words, FLASH 0x0100-0x0127\n", ""},
+        {"big.hex", 0, "big.hex: verified: 54544 words, FLASH 0x0000-0x7fff\n", ""},
         {"bad.hex", 2, "bad.hex: refused: line 2: ERROR - bad record type '02'\n", ""},
         {"gone.hex", 2, "",
          "dynaskop-cli: check-hex FILE: Cannot read 'gone.hex': No such file or directory\n"},
