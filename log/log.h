@@ -30,6 +30,16 @@ public:
     // call alone would cost more than the comparison; so the check is
     // inlined and the arguments are forwarded to the formatting call as a
     // pack.
+#if defined(__clang__)
+    // clang (the fuzz build) has no forwarding of a variable argument
+    // list; a template forwards the arguments the same way.
+    template <class... Args> void Log(int level, const char* format, Args... args)
+    {
+        if (level > GetLevel())
+            return;
+        Format(level, format, args...);
+    }
+#else
     __attribute__((always_inline, format(printf, 3, 4))) inline void Log(int level,
                                                                          const char* format, ...)
     {
@@ -37,6 +47,7 @@ public:
             return;
         Format(level, format, __builtin_va_arg_pack());
     }
+#endif
 
 protected:
     // Writes one finished message (at most kMaxMessage characters) at a level.

@@ -146,7 +146,9 @@ ParameterSet Parse(std::string_view text)
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // A syntax error, and also a number too large for any type, which
+        // the parser reports as out of range rather than as bad syntax.
         Refuse("file", std::string("not JSON (") + e.what() + ")");
     }
     if (!root.is_object())

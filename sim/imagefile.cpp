@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace sim {
@@ -64,7 +65,7 @@ ordered_json ByteSection(const std::array<uint8_t, 256>& cells)
 
 } // namespace
 
-bool ImageFile::Save(const MemoryImages& images, const std::string& path, std::string* error)
+std::string ImageFile::ToText(const MemoryImages& images)
 {
     ordered_json doc;
     doc["format"] = kFormat;
@@ -77,14 +78,18 @@ bool ImageFile::Save(const MemoryImages& images, const std::string& path, std::s
             flash[Hex(a, 4)] = images.flash[a];
     }
     doc["flash"] = std::move(flash);
+    return doc.dump(1) + "\n";
+}
 
+bool ImageFile::Save(const MemoryImages& images, const std::string& path, std::string* error)
+{
     std::ofstream out(path, std::ios::trunc);
     if (!out) {
         if (error)
             *error = "cannot create " + path;
         return false;
     }
-    out << doc.dump(1) << '\n';
+    out << ToText(images);
     out.close();
     if (!out) {
         if (error)
@@ -94,16 +99,10 @@ bool ImageFile::Save(const MemoryImages& images, const std::string& path, std::s
     return true;
 }
 
-bool ImageFile::Load(const std::string& path, MemoryImages* images, std::string* error)
+bool ImageFile::Parse(std::string_view text, MemoryImages* images, std::string* error)
 {
-    std::ifstream in(path);
-    if (!in) {
-        if (error)
-            *error = "cannot open " + path;
-        return false;
-    }
     try {
-        const ordered_json doc = ordered_json::parse(in);
+        const ordered_json doc = ordered_json::parse(text);
         if (!doc.is_object() || doc.value("format", std::string()) != kFormat)
             throw std::runtime_error(std::string("not a file of ") + kFormat);
         if (doc.value("version", 0) != kVersion)
@@ -125,9 +124,25 @@ bool ImageFile::Load(const std::string& path, MemoryImages* images, std::string*
         return true;
     } catch (const std::exception& e) {
         if (error)
-            *error = path + ": " + e.what();
+            *error = e.what();
         return false;
     }
+}
+
+bool ImageFile::Load(const std::string& path, MemoryImages* images, std::string* error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error)
+            *error = "cannot open " + path;
+        return false;
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (Parse(text, images, error))
+        return true;
+    if (error)
+        *error = path + ": " + *error;
+    return false;
 }
 
 } // namespace sim

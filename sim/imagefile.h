@@ -3,6 +3,7 @@
 #include "memoryimages.h"
 
 #include <string>
+#include <string_view>
 
 namespace sim {
 
@@ -24,8 +25,10 @@ namespace sim {
 // cells that matter.
 class ImageFile {
 public:
+    static std::string ToText(const MemoryImages& images);
     static bool Save(const MemoryImages& images, const std::string& path, std::string* error);
-    // On failure *images is left as it was.
+    // On failure *images is left as it was, and the error says why.
+    static bool Parse(std::string_view text, MemoryImages* images, std::string* error);
     static bool Load(const std::string& path, MemoryImages* images, std::string* error);
 };
 

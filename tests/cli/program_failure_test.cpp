@@ -106,6 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadCase{{}, {"no command", "info", "reset"}},
         BadCase{{"frobnicate"}, {"unknown command 'frobnicate'", "get-eeprom", "export-errors"}},
+        // A word the user typed is quoted on the one line, its control
+        // characters shown rather than sent to the terminal.
+        BadCase{{"info\n\x1b[2J"}, {"unknown command 'info\\x0a\\x1b[2J'"}},
+        BadCase{{"upgrade", "gone.hex"}, {"upgrade FILE: Cannot read 'gone.hex'"}},
+        BadCase{{"upgrade", "x.hex", "--dry-run"}, {"--dry-run does not apply to upgrade"}},
+        BadCase{{"info", "--no-backup"}, {"--no-backup does not apply to info", "upgrade"}},
         BadCase{{"--frob", "info"}, {"unknown option '--frob'", "--port"}},
         BadCase{{"info", "-x"}, {"unknown option '-x'"}},
         BadCase{{"info", "--json=yes"}, {"--json takes no value"}},

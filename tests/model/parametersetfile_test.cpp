@@ -170,6 +170,7 @@ TEST(ParameterSetFile, TextThatIsNoFileIsRefusedAsTheFile)
     EXPECT_EQ(ParameterSetFromJson("").error, "file: empty");
     EXPECT_EQ(ParameterSetFromJson(" \n").error, "file: empty");
     EXPECT_EQ(ParameterSetFromJson("{\"format\": 1,").error.rfind("file: not JSON (", 0), 0u);
+    EXPECT_EQ(ParameterSetFromJson("{\"format\": 1e999}").error.rfind("file: not JSON (", 0), 0u);
     const std::string huge(kParameterSetMaxBytes + 1, ' ');
     EXPECT_EQ(ParameterSetFromJson("{}" + huge).error, "file: 65539 bytes, at most 65536 expected");
 }
