@@ -30,6 +30,12 @@ void SimServer::Stop()
     m_process->Wait(10000);
 }
 
+void SimServer::Signal(int signal)
+{
+    if (m_process)
+        m_process->Signal(signal);
+}
+
 std::vector<Bytes> SimServer::Requests() const
 {
     // Each line: "SECONDS.MICROS KIND XX XX ...", the bytes in hex.

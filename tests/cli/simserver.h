@@ -24,6 +24,9 @@ public:
     // Ends the simulator as SIGTERM does (its --save file is written) and
     // waits for it: the tool sees its line hang up.
     void Stop();
+    // Sends the simulator a signal: SIGSTOP leaves its pty open and answers
+    // nothing, as a controller that froze; SIGCONT lets it go on.
+    void Signal(int signal);
 
     // The requests traced so far, in order, each as its seven bytes.
     std::vector<Bytes> Requests() const;
