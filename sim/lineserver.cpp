@@ -2,6 +2,7 @@
 
 #include "platform/waitany.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -139,8 +140,13 @@ void LineServer::ServeArrived(uint64_t now)
         const uint64_t notBefore = a.nanos + answer.latencyMs * kNanosPerMilli;
         if (!answer.noise.empty())
             m_outgoing.push_back({TraceEntry::Kind::Noise, std::move(answer.noise), notBefore});
-        m_outgoing.push_back(
-            {TraceEntry::Kind::Reply, {answer.reply->begin(), answer.reply->end()}, notBefore});
+        std::vector<uint8_t> bytes(answer.reply->begin(), answer.reply->end());
+        if (!answer.inside.empty()) {
+            const std::size_t at = std::min(answer.insideAfter, bytes.size());
+            bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), answer.inside.begin(),
+                         answer.inside.end());
+        }
+        m_outgoing.push_back({TraceEntry::Kind::Reply, std::move(bytes), notBefore});
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/autoresetevent.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -40,6 +41,10 @@ public:
         std::optional<Packet> reply; // none: nothing goes back
         std::vector<uint8_t> noise;  // sent just before the reply
         unsigned latencyMs = 0;      // pause before the noise and the reply
+        // Stray bytes sent within the reply, after its first insideAfter
+        // bytes; the reply is traced with them, as it went on the line.
+        std::vector<uint8_t> inside;
+        std::size_t insideAfter = 0;
     };
     using Handler = std::function<Answer(const Packet& request, uint64_t arrivedMicros)>;
 

@@ -27,7 +27,8 @@ bool SimController::Start(std::string* error)
         m_pty.MasterFd(), m_trace, [this](const Packet& request, uint64_t arrivedMicros) {
             LineServer::Answer answer;
             Packet reply;
-            if (Respond(request, arrivedMicros, &reply, &answer.noise, &answer.latencyMs))
+            if (Respond(request, arrivedMicros, &reply, &answer.noise, &answer.inside,
+                        &answer.insideAfter, &answer.latencyMs))
                 answer.reply = reply;
             return answer;
         });
@@ -80,6 +81,12 @@ SimFaults SimController::GetFaults() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_faults;
+}
+
+SimFaultCounts SimController::FaultCounts() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_counts;
 }
 
 uint8_t SimController::Eeprom(uint8_t address) const
@@ -177,7 +184,8 @@ bool SimController::LoadImages(const std::string& path, std::string* error)
 }
 
 bool SimController::Respond(const Packet& request, uint64_t arrivedMicros, Packet* reply,
-                            std::vector<uint8_t>* noise, unsigned* latencyMs)
+                            std::vector<uint8_t>* noise, std::vector<uint8_t>* inside,
+                            std::size_t* insideAfter, unsigned* latencyMs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     // While it restarts, the controller's receiver is not listening yet.
@@ -191,10 +199,15 @@ bool SimController::Respond(const Packet& request, uint64_t arrivedMicros, Packe
     const ControllerCore::Outcome outcome = m_core.Serve(request, quirks, arrivedMicros, reply);
     if (outcome == ControllerCore::Outcome::Done && request[1] == kOpReset)
         m_deafUntil = arrivedMicros + uint64_t{m_faults.rebootMs} * 1000;
+    if (outcome == ControllerCore::Outcome::Done && m_faults.writesDoNotStick &&
+        (request[1] == kOpWriteEeprom || request[1] == kOpWriteFlash))
+        ++m_counts.writesNotStuck;
     // A silent controller still hears and obeys; only its transmitter is
     // dead.
     if (outcome != ControllerCore::Outcome::Answered || m_faults.silent)
         return false;
+    if (m_faults.wrongAddress)
+        ++m_counts.wrongAddress;
 
     ++m_replies;
     // The pty does not change while the line thread runs, so its slave side
@@ -202,13 +215,39 @@ bool SimController::Respond(const Packet& request, uint64_t arrivedMicros, Packe
     if (m_faults.haltToolOutputAfterReplies != 0 &&
         m_replies == m_faults.haltToolOutputAfterReplies)
         m_pty.HaltSlaveOutput(true);
-    if (m_faults.dropEveryNth != 0 && m_replies % m_faults.dropEveryNth == 0)
+    if (m_faults.dropEveryNth != 0 && m_replies % m_faults.dropEveryNth == 0) {
+        ++m_counts.dropped;
         return false;
-    if (m_faults.corruptEveryNth != 0 && m_replies % m_faults.corruptEveryNth == 0)
-        (*reply)[6] = static_cast<uint8_t>((*reply)[6] + 1);
+    }
+    Damage(reply, inside, insideAfter);
     *noise = MakeNoise(m_faults.noiseBytes);
+    if (!noise->empty())
+        ++m_counts.noiseBefore;
     *latencyMs = m_faults.latencyMs;
+    if (*latencyMs != 0)
+        ++m_counts.late;
     return true;
+}
+
+void SimController::Damage(Packet* reply, std::vector<uint8_t>* inside, std::size_t* insideAfter)
+{
+    const auto strikes = [this](unsigned everyNth) {
+        return everyNth != 0 && m_replies % everyNth == 0;
+    };
+    if (strikes(m_faults.corruptEveryNth)) {
+        (*reply)[6] = static_cast<uint8_t>((*reply)[6] + 1);
+        ++m_counts.badChecksum;
+    } else if (strikes(m_faults.changeByteEveryNth)) {
+        // Bits flipped by a non-zero mask: the byte is sure to change.
+        const std::size_t at = NextRandom() % reply->size();
+        const auto mask = static_cast<uint8_t>(1 + NextRandom() % 255);
+        (*reply)[at] = static_cast<uint8_t>((*reply)[at] ^ mask);
+        ++m_counts.changedByte;
+    } else if (strikes(m_faults.strayInsideEveryNth)) {
+        *inside = MakeNoise(1);
+        *insideAfter = 1 + NextRandom() % (reply->size() - 1);
+        ++m_counts.strayInside;
+    }
 }
 
 std::vector<uint8_t> SimController::MakeNoise(unsigned count)
@@ -216,16 +255,21 @@ std::vector<uint8_t> SimController::MakeNoise(unsigned count)
     std::vector<uint8_t> bytes;
     bytes.reserve(count);
     while (bytes.size() < count) {
-        // A small linear congruential generator: the same noise every run,
-        // different from byte to byte.
-        m_noise = m_noise * 1103515245u + 12345u;
-        const auto b = static_cast<uint8_t>(m_noise >> 16);
+        const auto b = static_cast<uint8_t>(NextRandom());
         // A reply start byte would not be noise but the start of a bogus
         // packet.
         if (b != kReplyStart)
             bytes.push_back(b);
     }
     return bytes;
+}
+
+uint32_t SimController::NextRandom()
+{
+    // A small linear congruential generator: the same noise every run,
+    // different from byte to byte. Its high bits are the random ones.
+    m_noise = m_noise * 1103515245u + 12345u;
+    return m_noise >> 16;
 }
 
 } // namespace sim

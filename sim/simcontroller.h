@@ -46,9 +46,11 @@ public:
     std::string SlavePath() const;
 
     // Takes effect with the next request (the rate with the next byte); the
-    // counters of dropEveryNth and corruptEveryNth start again at 0.
+    // counters of the ...EveryNth faults start again at 0.
     void SetFaults(const SimFaults& faults);
     SimFaults GetFaults() const;
+    // What the faults have done so far.
+    SimFaultCounts FaultCounts() const;
 
     uint8_t Eeprom(uint8_t address) const;
     void SetEeprom(uint8_t address, uint8_t value);
@@ -89,16 +91,24 @@ public:
 
 private:
     // The controller's part in one request, on the line thread: true when a
-    // reply goes back, with the noise before it and the pause before both.
+    // reply goes back, with the noise before it, a stray byte inside it and
+    // the pause before all.
     bool Respond(const Packet& request, uint64_t arrivedMicros, Packet* reply,
-                 std::vector<uint8_t>* noise, unsigned* latencyMs);
+                 std::vector<uint8_t>* noise, std::vector<uint8_t>* inside,
+                 std::size_t* insideAfter, unsigned* latencyMs);
+    // The line's damage to one reply that is sent, by the ...EveryNth faults.
+    void Damage(Packet* reply, std::vector<uint8_t>* inside, std::size_t* insideAfter);
     std::vector<uint8_t> MakeNoise(unsigned count);
+    // The next value of the generator behind noise, stray and changed bytes.
+    uint32_t NextRandom();
 
     SimTrace m_trace;
 
-    mutable std::mutex m_mutex; //!< guards m_core, m_faults, m_replies, m_noise, m_deafUntil
+    //! guards m_core, m_faults, m_counts, m_replies, m_noise, m_deafUntil
+    mutable std::mutex m_mutex;
     ControllerCore m_core;
     SimFaults m_faults;
+    SimFaultCounts m_counts;
     uint64_t m_replies = 0;   // replies made since the faults were set
     uint32_t m_noise = 1;     // generator of noise bytes
     uint64_t m_deafUntil = 0; // micros; the controller is rebooting until then

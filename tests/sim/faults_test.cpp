@@ -14,7 +14,34 @@ enum class Got {
     Nothing,      // no reply at all
     BadChecksum,  // the right reply but for its checksum
     OtherAddress, // a well-formed reply for another cell
+    OneChanged,   // the right reply with exactly one of its seven bytes changed
+    StrayInside,  // the right reply with one stray byte between two of its bytes
 };
+
+// Is got the good reply with one byte (never a reply start) put in after
+// its first 1 to 6 bytes? Returns that place, or 0.
+std::size_t StrayPlace(const Bytes& got, const Bytes& good)
+{
+    if (got.size() != good.size() + 1)
+        return 0;
+    for (std::size_t at = 1; at < good.size(); ++at) {
+        Bytes without = got;
+        without.erase(without.begin() + static_cast<std::ptrdiff_t>(at));
+        if (without == good && got[at] != 0xB5)
+            return at;
+    }
+    return 0;
+}
+
+// The places where got differs from good, which has the same length.
+std::vector<std::size_t> ChangedPlaces(const Bytes& got, const Bytes& good)
+{
+    std::vector<std::size_t> places;
+    for (std::size_t i = 0; i < good.size() && i < got.size(); ++i)
+        if (got[i] != good[i])
+            places.push_back(i);
+    return places;
+}
 
 struct FaultCase {
     const char* name;
@@ -44,6 +71,20 @@ TEST_P(SimFaultTableTest, ShapesTheRepliesToSixReads)
         const auto address = static_cast<uint8_t>(100 + i);
         const Bytes good = Reply(2, address, 0, static_cast<uint8_t>(0x40 + i), 0);
         line.Write(Request(2, address));
+        // A changed start byte or a stray byte would throw a reader that
+        // looks for a reply start; these come in whole, as they are.
+        if (c.expected[i] == Got::OneChanged || c.expected[i] == Got::StrayInside) {
+            const Bytes got = line.Read(c.expected[i] == Got::OneChanged ? 7 : 8, 1000);
+            if (c.expected[i] == Got::OneChanged) {
+                ASSERT_EQ(got.size(), 7u);
+                EXPECT_EQ(ChangedPlaces(got, good).size(), 1u);
+                // The packet's checksum always catches a single change.
+                EXPECT_FALSE(SumsToZero(got));
+            } else {
+                EXPECT_NE(StrayPlace(got, good), 0u);
+            }
+            continue;
+        }
         std::size_t skipped = 0;
         const std::optional<Bytes> got =
             line.ReadReply(c.expected[i] == Got::Nothing ? 80 : 1000, &skipped);
@@ -65,6 +106,8 @@ TEST_P(SimFaultTableTest, ShapesTheRepliesToSixReads)
             EXPECT_EQ((*got)[1], 2);
             EXPECT_NE((*got)[2], address);
             break;
+        case Got::OneChanged:
+        case Got::StrayInside: break; // read whole above
         }
     }
     EXPECT_EQ(sim.RequestCount(), 6u);
@@ -99,6 +142,24 @@ INSTANTIATE_TEST_SUITE_P(
                       f.corruptEveryNth = 3;
                   }),
                   {G::Reply, G::Nothing, G::BadChecksum, G::Nothing, G::Reply, G::Nothing}},
+        FaultCase{"ChangeByteEverySecond",
+                  Faults([](sim::SimFaults& f) { f.changeByteEveryNth = 2; }),
+                  {G::Reply, G::OneChanged, G::Reply, G::OneChanged, G::Reply, G::OneChanged}},
+        FaultCase{"StrayInsideEveryThird",
+                  Faults([](sim::SimFaults& f) { f.strayInsideEveryNth = 3; }),
+                  {G::Reply, G::Reply, G::StrayInside, G::Reply, G::Reply, G::StrayInside}},
+        // A reply suffers one fault at most, the first of drop, checksum,
+        // changed byte, stray byte: 6 is struck by all four and dropped.
+        FaultCase{"OneFaultAReply",
+                  Faults(
+                      [](sim::SimFaults& f) {
+                          f.dropEveryNth = 6;
+                          f.corruptEveryNth = 4;
+                          f.changeByteEveryNth = 2;
+                          f.strayInsideEveryNth = 1;
+                      }),
+                  {G::StrayInside, G::OneChanged, G::StrayInside, G::BadChecksum, G::StrayInside,
+                   G::Nothing}},
         FaultCase{"WrongAddress",
                   Faults([](sim::SimFaults& f) { f.wrongAddress = true; }),
                   {G::OtherAddress, G::OtherAddress, G::OtherAddress, G::OtherAddress,
@@ -128,6 +189,81 @@ TEST_F(SimFaultTest, NoiseNeverHoldsAReplyStart)
     EXPECT_EQ(trace[1].kind, sim::TraceEntry::Kind::Noise);
     EXPECT_EQ(trace[1].bytes, Bytes(got.begin(), got.begin() + 600));
     EXPECT_EQ(trace[2].kind, sim::TraceEntry::Kind::Reply);
+}
+
+TEST_F(SimFaultTest, ChangedByteStrikesEveryPlaceWithAnyBits)
+{
+    sim.SetEeprom(100, 0x5A);
+    sim::SimFaults f;
+    f.changeByteEveryNth = 1;
+    sim.SetFaults(f);
+    const Bytes good = Reply(2, 100, 0, 0x5A, 0);
+    std::set<std::size_t> places;
+    std::set<uint8_t> masks;
+    for (int i = 0; i < 300; ++i) {
+        const Bytes got = Transact(Request(2, 100));
+        ASSERT_EQ(got.size(), 7u);
+        const std::vector<std::size_t> changed = ChangedPlaces(got, good);
+        ASSERT_EQ(changed.size(), 1u) << "read " << i;
+        places.insert(changed[0]);
+        masks.insert(static_cast<uint8_t>(got[changed[0]] ^ good[changed[0]]));
+    }
+    EXPECT_EQ(places.size(), 7u);
+    // Not one bit walking about, but any pattern.
+    EXPECT_GT(masks.size(), 100u);
+    EXPECT_EQ(sim.FaultCounts().changedByte, 300u);
+}
+
+TEST_F(SimFaultTest, StrayByteLandsBetweenAnyTwoBytesAndIsTraced)
+{
+    sim.SetEeprom(100, 0x5A);
+    sim::SimFaults f;
+    f.strayInsideEveryNth = 1;
+    sim.SetFaults(f);
+    const Bytes good = Reply(2, 100, 0, 0x5A, 0);
+    std::set<std::size_t> places;
+    for (int i = 0; i < 200; ++i) {
+        line.Write(Request(2, 100));
+        const Bytes got = line.Read(8, 1000);
+        const std::size_t at = StrayPlace(got, good);
+        ASSERT_NE(at, 0u) << "read " << i;
+        places.insert(at);
+    }
+    EXPECT_EQ(places, (std::set<std::size_t>{1, 2, 3, 4, 5, 6}));
+    // The trace holds the reply as it went on the line, stray byte and all.
+    const auto trace = sim.Trace();
+    ASSERT_EQ(trace.back().kind, sim::TraceEntry::Kind::Reply);
+    EXPECT_NE(StrayPlace(trace.back().bytes, good), 0u);
+    EXPECT_EQ(sim.ReplyCount(), 200u);
+    EXPECT_EQ(sim.FaultCounts().strayInside, 200u);
+}
+
+TEST_F(SimFaultTest, FaultCountsTellWhatStruckAcrossFaultSets)
+{
+    sim::SimFaults f;
+    f.dropEveryNth = 3;
+    f.noiseBytes = 2;
+    f.latencyMs = 1;
+    f.wrongAddress = true;
+    sim.SetFaults(f);
+    for (int i = 0; i < 6; ++i) {
+        line.Write(Request(2, 100));
+        line.ReadReply(i % 3 == 2 ? 80 : 1000);
+    }
+    sim.SetFaults(Faults([](sim::SimFaults& g) { g.writesDoNotStick = true; }));
+    line.Write(Request(3, 9, 0, 12));
+    line.Write(Request(1, 0x00, 0x10, 0xAA, 0x34));
+    ExpectNextIsAnswerToProbe();
+
+    const sim::SimFaultCounts counts = sim.FaultCounts();
+    EXPECT_EQ(counts.wrongAddress, 6u); // made, also the two that were then lost
+    EXPECT_EQ(counts.dropped, 2u);
+    EXPECT_EQ(counts.noiseBefore, 4u);
+    EXPECT_EQ(counts.late, 4u);
+    EXPECT_EQ(counts.writesNotStuck, 2u);
+    EXPECT_EQ(counts.badChecksum, 0u);
+    EXPECT_EQ(counts.changedByte, 0u);
+    EXPECT_EQ(counts.strayInside, 0u);
 }
 
 TEST_F(SimFaultTest, WrongAddressAnswersForTheNextCell)
