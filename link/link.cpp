@@ -53,6 +53,13 @@ bool CLink::StartReader()
     return m_port.StartReader([this] { return ReaderThread(); });
 }
 
+void CLink::SetCancelSource(platform::CancelSource* source)
+{
+    // Every use of the source is a transaction's, under the transaction lock.
+    std::lock_guard<std::mutex> lock(m_transactionLock);
+    m_cancel.store(source);
+}
+
 platform::Event* CLink::CancelEvent() const
 {
     platform::CancelSource* source = m_cancel.load();

@@ -80,8 +80,11 @@ public:
     // Where a long operation's cancel comes from: while it is cancelled
     // every wait of a transaction (and the write and reset delays) ends at
     // once, and the transaction throws CCancelledException. nullptr for
-    // none. The source must outlive its use here.
-    void SetCancelSource(platform::CancelSource* source) { m_cancel.store(source); }
+    // none. The swap waits for a transaction in flight on another thread
+    // (the Monitor's poller) to end, since it may be waiting on the source
+    // replaced: once this returns, that source may be destroyed. Not from
+    // within a transaction.
+    void SetCancelSource(platform::CancelSource* source);
     platform::CancelSource* GetCancelSource() const { return m_cancel.load(); }
 
     int GetWriteDelay() const { return m_writeDelay.load(); }

@@ -157,6 +157,11 @@ bool CSerialPort::Close()
 {
     StopReader();
     std::lock_guard<std::mutex> guard(m_writeLock);
+    // Under the input lock as well: a discard of another thread (a
+    // transaction still running as the port closes) has then either
+    // finished with the descriptor or finds none, and never flushes a
+    // descriptor closed under it, or one the next open got the same number.
+    std::lock_guard<std::mutex> rx(m_rxLock);
     const int fd = m_fd.exchange(-1);
     if (fd >= 0) {
         serialline::Flush(fd);
@@ -166,7 +171,6 @@ bool CSerialPort::Close()
         ioctl(fd, TIOCNXCL);
         ::close(fd);
     }
-    std::lock_guard<std::mutex> rx(m_rxLock);
     m_rxLength = m_rxNext = 0;
     return true;
 }

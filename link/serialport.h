@@ -113,7 +113,9 @@ private:
 
     // Held while bytes are taken from the line or the buffer and while
     // input is discarded, so a byte is either gone or of the new generation.
-    std::mutex m_rxLock; //!< guards m_rxBuffer, m_rxLength, m_rxNext, m_inputGeneration's step
+    //! guards m_rxBuffer, m_rxLength, m_rxNext, m_inputGeneration's step, and the
+    //! descriptor against Close while a discard uses it
+    std::mutex m_rxLock;
     // Bytes read from the line but not yet handed out.
     uint8_t m_rxBuffer[256];
     int m_rxLength = 0;

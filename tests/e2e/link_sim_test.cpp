@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -422,4 +424,30 @@ TEST_F(LinkTest, TransactionsOfTwoThreadsNeverInterleave)
     EXPECT_EQ(worker(0), 0);
     EXPECT_EQ(other.get(), 0);
     EXPECT_EQ(log.Lines(2), Lines{});
+}
+
+// A long operation's cancel source replaced while the Monitor's poller (here
+// another thread) is in a transaction that waits on it: the swap waits for
+// that transaction, so the source may be destroyed as soon as it returns.
+TEST_F(LinkTest, ReplacingTheCancelSourceWaitsForAnotherThreadsTransaction)
+{
+    SetFaults([](sim::SimFaults& f) { f.silent = true; });
+    link.SetRetries(1);
+    link.SetRetryDelay(400);
+    auto source = std::make_unique<platform::CancelSource>();
+    link.SetCancelSource(source.get());
+    const uint64_t started = platform::TickCount();
+    std::thread poller([&] {
+        uint8_t value = 0;
+        EXPECT_THROW(link.GetEeprom(5, value), CZelException);
+    });
+    while (sim.RequestCount() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    // The transaction's one wait lasts its 400 ms from before the request
+    // went out; the swap returns only after it.
+    link.SetCancelSource(nullptr);
+    EXPECT_GE(platform::TickCount() - started, 390u);
+    source.reset();
+    poller.join();
 }
