@@ -46,7 +46,8 @@ PortChoices ChoicesFor(const std::string& portName, const LineSettings& line)
     c.baudPosition = BaudRatePosition(line.baudRate);
     if (line.parity <= 2)
         c.parity = line.parity;
-    c.dataBits = std::clamp<int>(line.byteSize, kFirstDataBits, kFirstDataBits + 3) - kFirstDataBits;
+    c.dataBits =
+        std::clamp<int>(line.byteSize, kFirstDataBits, kFirstDataBits + 3) - kFirstDataBits;
     if (line.stopBits == kStopBitsOfChoice[0])
         c.stopBits = 0;
     else if (line.stopBits == kStopBitsOfChoice[1])

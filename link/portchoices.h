@@ -9,7 +9,8 @@
 
 // The rates the Serial Port Properties slider offers, by slider position.
 inline constexpr std::array<uint32_t, 16> kBaudRateTable = {
-    110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 28800, 38400, 56000, 57600, 115200, 128000, 256000};
+    110,   300,   600,   1200,  2400,  4800,   9600,   14400,
+    19200, 28800, 38400, 56000, 57600, 115200, 128000, 256000};
 
 // The slider position of a rate; 0 (110) for a rate the table lacks.
 int BaudRatePosition(uint32_t rate);
@@ -20,13 +21,13 @@ int BaudRatePosition(uint32_t rate);
 // choice, and the line keeps that setting unless the user picks a button.
 struct PortChoices {
     static constexpr int kNamedPorts = 4; // "Com1" to "Com4"; the fifth is the field
-    int port = 0;          // 0-3 COM1-COM4, 4 the field beside the fifth button
-    std::string otherName; // the field's text
-    int handshake = 0;     // 0 None, 1 Xon/Xoff, 2 RTS/CTS, 3 Both
-    int baudPosition = 6;  // 0-15 in kBaudRateTable
-    std::optional<int> parity;   // 0 none, 1 odd, 2 even
-    int dataBits = 3;            // 0-3 for 5-8 data bits
-    std::optional<int> stopBits; // 0 one, 1 two
+    int port = 0;                         // 0-3 COM1-COM4, 4 the field beside the fifth button
+    std::string otherName;                // the field's text
+    int handshake = 0;                    // 0 None, 1 Xon/Xoff, 2 RTS/CTS, 3 Both
+    int baudPosition = 6;                 // 0-15 in kBaudRateTable
+    std::optional<int> parity;            // 0 none, 1 odd, 2 even
+    int dataBits = 3;                     // 0-3 for 5-8 data bits
+    std::optional<int> stopBits;          // 0 one, 1 two
 };
 
 // The choices that show the port name and the line: a name equal to COM1
