@@ -5,8 +5,10 @@
 // back (after "&Port..." OK with its new device, for a pulled cable) the
 // same work succeeds; an upgrade then finishes from the bootloader.
 #include "app/commandids.h"
+#include "app/differencesdlg.h"
 #include "app/framestatusbar.h"
 #include "app/portdlg.h"
+#include "model/parametertable.h"
 #include "pages/control.h"
 #include "pages/controlid.h"
 #include "pages/monitor.h"
@@ -17,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +28,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -86,6 +90,18 @@ public:
     sim::SimController& Sim() { return sim; }
     CLink& Link() { return frame->Link(); }
     std::string Outcome() { return frame->Status().OutcomeText().toStdString(); }
+
+    // An item of the "&Parameters" menu, its file dialog answered.
+    void RunParametersItem(int item, const std::string& path)
+    {
+        apptest::OnNextModal<QFileDialog>(
+            [path](QFileDialog* dialog) { apptest::ChooseInFileDialog(dialog, path); });
+        QMenu* menu = frame->findChild<QMenu*>(QStringLiteral("menuParameters"));
+        ASSERT_NE(menu, nullptr);
+        Q_EMIT menu->aboutToShow();
+        menu->actions().at(item)->trigger();
+    }
+    std::string SetFile() const { return m_dir.File("set.json"); }
 
     void Upgrade()
     {
@@ -261,6 +277,34 @@ void Upgrade(CablePullTest& t)
     t.Upgrade();
 }
 
+uint8_t UpRateCell()
+{
+    return GetParameter(ParameterId::ThrottleUpRate).Cell();
+}
+
+// A file of the controller as it was, and the controller changed since.
+void SavedThenChanged(CablePullTest& t)
+{
+    if (!std::filesystem::exists(t.SetFile())) {
+        t.RunParametersItem(0, t.SetFile());
+        WaitUntil([&] { return t.Outcome().find("Parameters saved to") != std::string::npos; });
+    }
+    t.Sim().SetEeprom(UpRateCell(), 9);
+}
+
+// "Restore from File...", its differences accepted when it gets that far.
+void Restore(CablePullTest& t)
+{
+    apptest::OnNextModal<CDifferencesDlg>([](CDifferencesDlg* dialog) { dialog->accept(); });
+    t.RunParametersItem(2, t.SetFile());
+}
+
+bool Restored(CablePullTest& t)
+{
+    return t.Sim().Eeprom(UpRateCell()) == 3 &&
+           t.Outcome().find("written and verified") != std::string::npos;
+}
+
 const WindowPullCase kCases[] = {
     {"RefreshHangup", NoPreparation, Refresh, 3, Pull::Hangup,
      [](CablePullTest& t) { return t.Outcome().find("Control Panel read") != std::string::npos; }},
@@ -281,6 +325,9 @@ const WindowPullCase kCases[] = {
      [](CablePullTest& t) {
          return t.Outcome().find("written and verified") != std::string::npos;
      }},
+    // Pulled while the restore reads the controller to compare it.
+    {"RestoreHangup", SavedThenChanged, Restore, 30, Pull::Hangup, Restored},
+    {"RestoreFreeze", SavedThenChanged, Restore, 30, Pull::Freeze, Restored},
     {"UpgradeBackupHangup", NoPreparation, Upgrade, 30, Pull::Hangup,
      [](CablePullTest& t) { return t.Outcome().find("Upgrade successful") != std::string::npos; }},
     {"UpgradeWriteFreeze", NoPreparation, Upgrade, 300, Pull::Freeze,
