@@ -156,6 +156,20 @@ protected:
         EXPECT_EQ(sim.Ram(sim::cells::kMode), sim::cells::kModeProgram);
     }
 
+    // A second upgrade of the same file, by a fresh face, after the first
+    // was cut short: it finishes, the program written and running. Whether
+    // it found the bootloader is the caller's to check.
+    UpgradeReport UpgradeAgainAndFinish()
+    {
+        face = RecordingFace();
+        face.path = dir.File("program.hex");
+        const UpgradeReport report = Upgrade();
+        EXPECT_EQ(report.outcome, UpgradeOutcome::Succeeded);
+        ExpectProgramWordsInFlash();
+        ExpectRunningProgram();
+        return report;
+    }
+
     void PutInBootloader()
     {
         sim.SetFlash(sim::cells::kStartAddressCell, sim::cells::kStartBootloader);
@@ -256,15 +270,10 @@ TEST_F(UpgradeSimTest, ACancelledPassLeavesTheBootloaderAndASecondUpgradeFinishe
     EXPECT_EQ(sim.Flash(sim::cells::kStartAddressCell), sim::cells::kStartBootloader);
     EXPECT_EQ(sim.Ram(sim::cells::kMode), sim::cells::kModeBootloader);
 
-    face = RecordingFace();
-    face.path = dir.File("program.hex");
-    report = Upgrade();
+    report = UpgradeAgainAndFinish();
 
-    EXPECT_EQ(report.outcome, UpgradeOutcome::Succeeded);
     EXPECT_TRUE(report.startedInBootloader);
     EXPECT_EQ(RequestsWithOp(kOpReset), 1u);
-    ExpectProgramWordsInFlash();
-    ExpectRunningProgram();
 }
 
 TEST_F(UpgradeSimTest, WhatIsWrittenIsWhatWasCheckedThoughTheFileChangesOnDisk)
@@ -422,11 +431,7 @@ TEST_F(UpgradeSimTest, AResetThatDoesNotGoOutStopsTheUpgradeAndTheNextOneFinishe
     EXPECT_THAT(FlashWrites(), ElementsAre("2=10752"));
 
     SetFaults([](sim::SimFaults& f) { f.haltToolOutputAfterReplies = 0; });
-    face = RecordingFace();
-    face.path = dir.File("program.hex");
-    report = Upgrade();
-    EXPECT_EQ(report.outcome, UpgradeOutcome::Succeeded);
-    ExpectRunningProgram();
+    UpgradeAgainAndFinish();
 }
 
 TEST_F(UpgradeSimTest, ASecondResetThatDoesNotGoOutIsOnlyLogged)
@@ -461,13 +466,7 @@ TEST_F(UpgradeSimTest, AControllerFallingSilentMidWayGivesTheBoxesAndIsFinishedL
 
     SetFaults([](sim::SimFaults& f) { f.silent = false; });
     link.SetRetryDelay(100);
-    face = RecordingFace();
-    face.path = dir.File("program.hex");
-    report = Upgrade();
-    EXPECT_EQ(report.outcome, UpgradeOutcome::Succeeded);
-    EXPECT_TRUE(report.startedInBootloader);
-    ExpectProgramWordsInFlash();
-    ExpectRunningProgram();
+    EXPECT_TRUE(UpgradeAgainAndFinish().startedInBootloader);
 }
 
 TEST_F(UpgradeSimTest, TheControllerGoneMidWayEndsTheUpgradeAndAReopenedLineFinishesIt)
@@ -485,13 +484,7 @@ TEST_F(UpgradeSimTest, TheControllerGoneMidWayEndsTheUpgradeAndAReopenedLineFini
     std::string error;
     ASSERT_TRUE(sim.Start(&error)) << error;
     ASSERT_TRUE(link.Open(sim.SlavePath()).Opened());
-    face = RecordingFace();
-    face.path = dir.File("program.hex");
-    report = Upgrade();
-    EXPECT_EQ(report.outcome, UpgradeOutcome::Succeeded);
-    EXPECT_TRUE(report.startedInBootloader);
-    ExpectProgramWordsInFlash();
-    ExpectRunningProgram();
+    EXPECT_TRUE(UpgradeAgainAndFinish().startedInBootloader);
 }
 
 } // namespace
