@@ -14,7 +14,6 @@
 #include <sys/wait.h>
 #include <vector>
 
-
 namespace {
 
 constexpr double kBaud = 9600;
@@ -35,14 +34,13 @@ std::size_t CountRequests(const std::string& tracePath)
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    char dir[] = "/tmp/dynaskop-cli-bench-XXXXXX";
-    if (mkdtemp(dir) == nullptr)
+    const benchrun::RunFolder folder("cli-bench");
+    if (!folder.Ok())
         return 1;
-    const std::string tracePath = std::string(dir) + "/trace.txt";
+    const std::string tracePath = folder.File("trace.txt");
 
     const benchrun::PacedSimulator paced =
         benchrun::StartPacedSimulator(DYNASKOP_SIM_BINARY, tracePath);
-    const pid_t sim = paced.pid;
     const std::string& pty = paced.pty;
     if (pty.empty()) {
         std::fprintf(stderr, "cli_bench: dynaskop-sim did not start\n");
@@ -69,10 +67,7 @@ int main(int argc, char** argv)
                     seconds, limit, ratios.back());
     }
 
-    kill(sim, SIGTERM);
-    waitpid(sim, nullptr, 0);
-    unlink(tracePath.c_str());
-    rmdir(dir);
+    benchrun::StopSimulator(paced);
     if (ratios.size() != static_cast<std::size_t>(runs))
         return 1;
     std::sort(ratios.begin(), ratios.end());

@@ -4,9 +4,12 @@
 // program started with its output where it should go, and dynaskop-sim
 // started paced at 9600 baud with its trace, its pty read from its first
 // line.
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -96,5 +99,41 @@ inline PacedSimulator StartPacedSimulator(const std::string& simBinary, const st
         sim.pty = ReadPty(pipeFds[0]);
     return sim;
 }
+
+// dynaskop-sim ended as Ctrl+C ends it, and waited for.
+inline void StopSimulator(const PacedSimulator& sim)
+{
+    if (sim.pid <= 0)
+        return;
+    kill(sim.pid, SIGTERM);
+    waitpid(sim.pid, nullptr, 0);
+}
+
+// A fresh folder under /tmp for one run of a benchmark, removed with
+// everything in it when the object goes. Ok() is false when it could not
+// be made.
+class RunFolder {
+public:
+    explicit RunFolder(const std::string& bench)
+    {
+        std::string pattern = "/tmp/dynaskop-" + bench + "-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr)
+            m_path = pattern;
+    }
+    ~RunFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    bool Ok() const { return !m_path.empty(); }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
 
 } // namespace benchrun

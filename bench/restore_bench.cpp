@@ -16,7 +16,6 @@
 #include <sys/wait.h>
 #include <vector>
 
-
 namespace {
 
 constexpr double kBaud = 9600;
@@ -60,15 +59,14 @@ Traffic Count(const std::string& tracePath)
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    char dir[] = "/tmp/dynaskop-restore-bench-XXXXXX";
-    if (mkdtemp(dir) == nullptr)
+    const benchrun::RunFolder folder("restore-bench");
+    if (!folder.Ok())
         return 1;
-    const std::string tracePath = std::string(dir) + "/trace.txt";
-    const std::string setPath = std::string(dir) + "/set.json";
+    const std::string tracePath = folder.File("trace.txt");
+    const std::string setPath = folder.File("set.json");
 
     const benchrun::PacedSimulator paced =
         benchrun::StartPacedSimulator(DYNASKOP_SIM_BINARY, tracePath);
-    const pid_t sim = paced.pid;
     const std::string& pty = paced.pty;
     if (pty.empty()) {
         std::fprintf(stderr, "restore_bench: dynaskop-sim did not start\n");
@@ -110,11 +108,7 @@ int main(int argc, char** argv)
                         i + 1, run.reads, run.writes, seconds, limit, ratios.back());
         }
 
-    kill(sim, SIGTERM);
-    waitpid(sim, nullptr, 0);
-    unlink(tracePath.c_str());
-    unlink(setPath.c_str());
-    rmdir(dir);
+    benchrun::StopSimulator(paced);
     if (ratios.size() != static_cast<std::size_t>(runs))
         return 1;
     std::sort(ratios.begin(), ratios.end());

@@ -96,15 +96,15 @@ struct Sim {
 int main(int argc, char** argv)
 {
     const int words = argc > 1 ? std::max(16, std::atoi(argv[1])) : 240;
-    char dir[] = "/tmp/dynaskop-upgrade-bench-XXXXXX";
-    if (mkdtemp(dir) == nullptr)
+    const benchrun::RunFolder folder("upgrade-bench");
+    if (!folder.Ok())
         return 1;
-    const std::string hexPath = std::string(dir) + "/program.hex";
+    const std::string hexPath = folder.File("program.hex");
     std::ofstream(hexPath) << ProgramFile(words);
 
     std::vector<Sim> sims(3);
     for (std::size_t i = 0; i < sims.size(); ++i) {
-        sims[i].trace = std::string(dir) + "/trace" + std::to_string(i) + ".txt";
+        sims[i].trace = folder.File("trace" + std::to_string(i) + ".txt");
         sims[i].paced = benchrun::StartPacedSimulator(DYNASKOP_SIM_BINARY, sims[i].trace);
         if (sims[i].paced.pty.empty()) {
             std::fprintf(stderr, "upgrade_bench: dynaskop-sim did not start\n");
@@ -141,13 +141,8 @@ int main(int argc, char** argv)
             ++failures;
     }
 
-    for (const Sim& sim : sims) {
-        kill(sim.paced.pid, SIGTERM);
-        waitpid(sim.paced.pid, nullptr, 0);
-        unlink(sim.trace.c_str());
-    }
-    unlink(hexPath.c_str());
-    rmdir(dir);
+    for (const Sim& sim : sims)
+        benchrun::StopSimulator(sim.paced);
     if (failures > 0)
         std::fprintf(stderr, "upgrade_bench: %d runs did not write every word\n", failures);
     return failures == 0 ? 0 : 1;

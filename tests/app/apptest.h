@@ -136,18 +136,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.Ok());
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(m_dir.Path());
         ClearStore();
     }
-    void TearDown() override
-    {
-        std::filesystem::current_path(m_previous);
-        ClearStore();
-    }
+    void TearDown() override { ClearStore(); }
 
     ScratchDir m_dir;
-    std::filesystem::path m_previous;
+    WorkingDirectory m_inDir{m_dir.Path()};
 };
 
 } // namespace apptest

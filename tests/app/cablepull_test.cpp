@@ -72,10 +72,8 @@ public:
         FrameTest::SetUp();
         StoreSimPort();
         StartAndRefresh();
-        std::string text;
-        for (int r = 0; r < 30; ++r)
-            text += HexRecord(0, (0x100 + 4 * r) * 2, {r, 1, r, 2, r, 3, r, 4}) + "\n";
-        std::ofstream(m_dir.File("program.hex")) << text << ":00000001FF\n";
+        std::ofstream(m_dir.File("program.hex"))
+            << HexProgram(30, [](int r) { return std::vector<int>{r, 1, r, 2, r, 3, r, 4}; });
         // Every box is recorded, "caption: text", and answered.
         QObject::connect(&m_boxWatch, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {

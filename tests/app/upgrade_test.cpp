@@ -25,10 +25,8 @@ namespace {
 // Twenty records of four words each from FLASH word 0x100 on, and the end.
 std::string ProgramFile()
 {
-    std::string text;
-    for (int r = 0; r < 20; ++r)
-        text += HexRecord(0, (0x100 + 4 * r) * 2, {r, 1, r, 2, r, 3, r, 4}) + "\r\n";
-    return text + ":00000001FF\r\n";
+    return HexProgram(
+        20, [](int r) { return std::vector<int>{r, 1, r, 2, r, 3, r, 4}; }, 0x100, "\r\n");
 }
 
 class UpgradeCommandTest : public FrameTest {

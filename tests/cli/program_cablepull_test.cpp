@@ -40,10 +40,7 @@ std::ostream& operator<<(std::ostream& os, const PullCase& c)
 
 std::string ProgramFile()
 {
-    std::string text;
-    for (int r = 0; r < 16; ++r)
-        text += HexRecord(0, (0x100 + 4 * r) * 2, {r, 1, r, 2, r, 3, r, 4}) + "\n";
-    return text + ":00000001FF\n";
+    return HexProgram(16, [](int r) { return std::vector<int>{r, 1, r, 2, r, 3, r, 4}; });
 }
 
 class CliCablePull : public testing::TestWithParam<PullCase> {
@@ -51,8 +48,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.Ok());
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(dir.Path());
         std::ofstream("program.hex") << ProgramFile();
         images = dir.File("images.json");
         StartSim({"--save", images});
@@ -65,7 +60,6 @@ protected:
         sim->Stop();
         StartSim({"--load", images, "--save", images, "--baud", "9600"});
     }
-    void TearDown() override { std::filesystem::current_path(previous); }
 
     void StartSim(const std::vector<std::string>& args)
     {
@@ -82,7 +76,7 @@ protected:
     }
 
     ScratchDir dir;
-    std::filesystem::path previous;
+    WorkingDirectory inDir{dir.Path()};
     std::string images;
     std::unique_ptr<SimServer> sim;
 };

@@ -25,10 +25,7 @@ constexpr int kRecords = 10;
 // 0x100 + 4r + w holds r << 8 | w + 1.
 std::string ProgramFile()
 {
-    std::string text;
-    for (int r = 0; r < kRecords; ++r)
-        text += HexRecord(0, (0x100 + 4 * r) * 2, {1, r, 2, r, 3, r, 4, r}) + "\n";
-    return text + ":00000001FF\n";
+    return HexProgram(kRecords, [](int r) { return std::vector<int>{1, r, 2, r, 3, r, 4, r}; });
 }
 
 // Runs in a folder of its own, where the upgrade makes its Logs folder.
@@ -37,11 +34,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.Ok());
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(dir.Path());
         std::ofstream("program.hex") << ProgramFile();
     }
-    void TearDown() override { std::filesystem::current_path(previous); }
 
     static std::string Flash(const std::string& pty, const std::string& address)
     {
@@ -49,7 +43,7 @@ protected:
     }
 
     ScratchDir dir;
-    std::filesystem::path previous;
+    WorkingDirectory inDir{dir.Path()};
 };
 
 TEST_F(CliUpgrade, CheckHexGivesTheVerdictAndTheFailingLine)

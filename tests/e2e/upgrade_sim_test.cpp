@@ -81,14 +81,15 @@ private:
 // Four records of four words each from FLASH word 0x100 on, and the end.
 std::string ProgramFile(int firstWord = 0x100, int records = 4)
 {
-    std::string text;
-    for (int r = 0; r < records; ++r) {
-        std::vector<int> data;
-        for (int i = 0; i < 8; ++i)
-            data.push_back((r * 8 + i) * 17 & 0xFF);
-        text += HexRecord(0, (firstWord + 4 * r) * 2, data) + "\r\n";
-    }
-    return text + ":00000001FF\r\n";
+    return HexProgram(
+        records,
+        [](int r) {
+            std::vector<int> data;
+            for (int i = 0; i < 8; ++i)
+                data.push_back((r * 8 + i) * 17 & 0xFF);
+            return data;
+        },
+        firstWord, "\r\n");
 }
 
 // The words a ProgramFile puts into FLASH.

@@ -55,3 +55,25 @@ public:
 private:
     std::string m_path;
 };
+
+// The process's working directory moved to a folder for the object's
+// lifetime, and back afterwards; for a test whose program makes files
+// (its Logs folder) where it runs. An empty path leaves it where it is.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const std::string& path) : m_previous(std::filesystem::current_path())
+    {
+        if (!path.empty())
+            std::filesystem::current_path(path);
+    }
+    ~WorkingDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(m_previous, ignored);
+    }
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+private:
+    std::filesystem::path m_previous;
+};

@@ -4,6 +4,7 @@
 #include "model/progresssink.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,18 @@ inline std::string HexRecord(int type, int address, const std::vector<int>& data
     }
     std::snprintf(pair, sizeof pair, "%02X", (-sum) & 0xFF);
     return text + pair;
+}
+
+// A program as a HEX file: records data records of four words each from
+// FLASH word firstWord on, record r holding the eight bytes data(r), then
+// the end-of-file record; every line ends with lineEnd.
+inline std::string HexProgram(int records, const std::function<std::vector<int>(int)>& data,
+                              int firstWord = 0x100, const std::string& lineEnd = "\n")
+{
+    std::string text;
+    for (int r = 0; r < records; ++r)
+        text += HexRecord(0, (firstWord + 4 * r) * 2, data(r)) + lineEnd;
+    return text + ":00000001FF" + lineEnd;
 }
 
 // A log that keeps every line with its level.
