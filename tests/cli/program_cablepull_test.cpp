@@ -110,7 +110,9 @@ TEST_P(CliCablePull, EndsWithoutAnswerAndTheSameRunSucceedsOnceTheControllerIsBa
     } else {
         sim->Signal(SIGCONT);
     }
-    const CliResult again = RunCli(Args(c.command));
+    // With the tool's own retries and waits: the run again must succeed on a
+    // loaded machine too, where a reply may take longer than 100 ms.
+    const CliResult again = RunCli(At(sim->Pty(), c.command));
     EXPECT_EQ(again.exitCode, 0) << again.err;
     if (*c.againSays) {
         EXPECT_THAT(again.out, HasSubstr(c.againSays));
