@@ -1,5 +1,7 @@
 #include "helptext.h"
 
+#include "link/portname.h"
+
 #include "parsenumber.h"
 #include "setrequest.h"
 
@@ -7,10 +9,9 @@
 
 namespace {
 
+const char* const kOptionsBeforePort = "Options (before or after the command):\n"
+                                       "  --port DEVICE     ";
 const char* const kOptions =
-    "Options (before or after the command):\n"
-    "  --port DEVICE     serial device (default COM2); COM1..COM9 are /dev/ttyS0..ttyS8,\n"
-    "                    any other name is a path such as /dev/ttyUSB0\n"
     "  --baud N          line rate, 50-4000000 (default 9600)\n"
     "  --retries N       attempts per transaction, and waits per attempt, 0-99 (default 3)\n"
     "  --retry-delay MS  longest wait for a reply, 0-60000 (default 200)\n"
@@ -318,6 +319,8 @@ std::string ToolHelp()
 {
     std::string text = "Usage: dynaskop-cli [OPTION]... COMMAND [ARG]...\n"
                        "Service tool for Korvane motor controllers on a serial line.\n\n";
+    text += kOptionsBeforePort;
+    text += PortNamingHelp();
     text += kOptions;
     text += "\nCommands:\n";
     for (const CommandSpec& spec : Commands()) {

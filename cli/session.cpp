@@ -1,13 +1,14 @@
 #include "session.h"
 
 #include "clierror.h"
+#include "link/portname.h"
 
 CSession::CSession(const LinkOptions& options, const std::string& port, CLog& log,
                    platform::CancelSource* cancel)
     : m_link(log)
 {
-    const std::string path = DevicePathFor(port);
-    const std::string device = path == port ? "'" + path + "'" : port + " (" + path + ")";
+    const std::string named = PortWithDevice(port);
+    const std::string device = named == port ? "'" + port + "'" : named;
     // 8N1 without flow control, which is what the controller speaks.
     LineSettings line;
     line.baudRate = options.baudRate;

@@ -1,42 +1,10 @@
+// The parts of the serial port that are the same on every platform: the
+// name, the reader thread, the bytes read ahead, the line settings' upkeep
+// and the write time-out. The system's side is in serialport_posix.cpp and
+// serialport_win32.cpp.
 #include "serialport.h"
 
 #include "link/serialline.h"
-#include "platform/filesystem.h"
-#include "platform/tickcount.h"
-#include "platform/waitany.h"
-
-#include <cctype>
-#include <cerrno>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
-
-std::string DevicePathFor(const std::string& portName)
-{
-    if (portName.size() == 4 && std::toupper(static_cast<unsigned char>(portName[0])) == 'C' &&
-        std::toupper(static_cast<unsigned char>(portName[1])) == 'O' &&
-        std::toupper(static_cast<unsigned char>(portName[2])) == 'M' && portName[3] >= '1' &&
-        portName[3] <= '9')
-        return "/dev/ttyS" + std::to_string(portName[3] - '1');
-    return portName;
-}
-
-std::string PortWithDevice(const std::string& portName)
-{
-    const std::string path = DevicePathFor(portName);
-    return path == portName ? portName : portName + " (" + path + ")";
-}
-
-CSerialPort::CSerialPort(const std::string& portName) : m_portName(portName) {}
-
-CSerialPort::~CSerialPort()
-{
-    Close();
-}
 
 bool CSerialPort::SetPortName(const std::string& portName)
 {
@@ -50,131 +18,6 @@ std::string CSerialPort::GetPortName() const
     return m_portName;
 }
 
-namespace {
-
-PortOpenError FromOpenErrno(int error)
-{
-    switch (error) {
-    case ENOENT:
-    case ENODEV:
-    case ENXIO:
-    case ENOTDIR: return PortOpenError::NoSuchDevice;
-    case EACCES:
-    case EPERM:
-    case EROFS: return PortOpenError::NoPermission;
-    case EBUSY:
-    case EWOULDBLOCK: return PortOpenError::InUse;
-    case EISDIR:
-    case ENOTTY:
-    case EINVAL: return PortOpenError::NotSerialLine;
-    default: return PortOpenError::Other;
-    }
-}
-
-// The system's consoles and this process's own terminal are terminals but
-// not lines to a controller: taking one over in raw mode would wreck the
-// session the technician is typing in.
-bool IsConsoleOrOwnTerminal(const struct stat& device)
-{
-    constexpr unsigned kVirtualConsoles = 4; // minors 0-63; 64 on are ttyS
-    constexpr unsigned kTerminalAliases = 5; // /dev/tty, /dev/console, /dev/ptmx
-    const unsigned major = ::major(device.st_rdev);
-    const unsigned minor = ::minor(device.st_rdev);
-    if ((major == kVirtualConsoles && minor < 64) || (major == kTerminalAliases && minor <= 2))
-        return true;
-    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        struct stat own {};
-        if (::isatty(fd) == 1 && ::fstat(fd, &own) == 0 && S_ISCHR(own.st_mode) &&
-            own.st_rdev == device.st_rdev)
-            return true;
-    }
-    return false;
-}
-
-PortOpenError Refuse(int fd, PortOpenError error, int systemError, std::string* detail)
-{
-    if (detail != nullptr)
-        *detail = error == PortOpenError::Other ? platform::ErrorText(systemError) : "";
-    if (fd >= 0)
-        ::close(fd);
-    return error;
-}
-
-} // namespace
-
-PortOpenError CSerialPort::OpenDevice(std::string* detail)
-{
-    if (detail != nullptr)
-        detail->clear();
-    if (IsOpen())
-        return PortOpenError::AlreadyOpen;
-    const std::string path = DevicePathFor(m_portName);
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        return Refuse(-1, FromOpenErrno(error), error, detail);
-    }
-    struct stat device {};
-    if (::fstat(fd, &device) != 0 || !S_ISCHR(device.st_mode) || IsConsoleOrOwnTerminal(device))
-        return Refuse(fd, PortOpenError::NotSerialLine, 0, detail);
-    // The device is not shared: TIOCEXCL keeps other users out, and flock
-    // also keeps out root (which TIOCEXCL lets through) and this process's
-    // own second opening.
-    if (ioctl(fd, TIOCEXCL) != 0) {
-        const int error = errno;
-        return Refuse(fd, FromOpenErrno(error), error, detail);
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        // The exclusive flag is the tty's; the holder must keep it.
-        return Refuse(fd, error == EWOULDBLOCK ? PortOpenError::InUse : FromOpenErrno(error), error,
-                      detail);
-    }
-    if (!serialline::ConfigureRaw(fd)) {
-        const int error = errno;
-        ioctl(fd, TIOCNXCL);
-        return Refuse(fd, FromOpenErrno(error), error, detail);
-    }
-    // The driver's queues have fixed sizes on this platform (the tty layer
-    // holds several kilobytes each way, far more than a packet), so there
-    // are no queue sizes to set.
-    // Whatever the line held before (a reply to an earlier program's last
-    // request) is no answer to anything this port will ask.
-    serialline::Flush(fd);
-    m_baudRate.store(9600);
-    m_bitsPerByte.store(10);
-    m_rtsApplied.store(0);
-    {
-        std::lock_guard<std::mutex> rx(m_rxLock);
-        m_rxLength = m_rxNext = 0;
-    }
-    m_lineLost.store(false);
-    m_fd.store(fd);
-    return PortOpenError::None;
-}
-
-bool CSerialPort::Close()
-{
-    StopReader();
-    std::lock_guard<std::mutex> guard(m_writeLock);
-    // Under the input lock as well: a discard of another thread (a
-    // transaction still running as the port closes) has then either
-    // finished with the descriptor or finds none, and never flushes a
-    // descriptor closed under it, or one the next open got the same number.
-    std::lock_guard<std::mutex> rx(m_rxLock);
-    const int fd = m_fd.exchange(-1);
-    if (fd >= 0) {
-        serialline::Flush(fd);
-        // The exclusive flag belongs to the tty, not to this descriptor; a
-        // pseudo-terminal kept open by its other side would keep refusing
-        // everyone but root after we are gone.
-        ioctl(fd, TIOCNXCL);
-        ::close(fd);
-    }
-    m_rxLength = m_rxNext = 0;
-    return true;
-}
-
 bool CSerialPort::StartReader(std::function<int()> threadFunction)
 {
     return m_reader.Start(std::move(threadFunction));
@@ -185,61 +28,47 @@ int CSerialPort::StopReader()
     return m_reader.Stop();
 }
 
-CSerialPort::ReadResult CSerialPort::ReadByte(uint8_t& out, uint32_t* generation)
+void CSerialPort::StartOpen(platform::NativeHandle handle)
 {
+    m_baudRate.store(9600);
+    m_bitsPerByte.store(10);
+    m_rtsApplied.store(0);
     {
-        // One read() takes whatever the line holds; the bytes are then
-        // handed out one at a time without a system call each.
         std::lock_guard<std::mutex> rx(m_rxLock);
-        if (m_rxNext < m_rxLength) {
-            out = m_rxBuffer[m_rxNext++];
-            if (generation != nullptr)
-                *generation = m_inputGeneration.load();
-            return ReadResult::Byte;
-        }
+        m_rxLength = m_rxNext = 0;
     }
-    const int fd = m_fd.load();
-    if (fd < 0)
-        return ReadResult::Failed;
+    m_lineLost.store(false);
+    m_handle.store(handle);
+}
 
-    // With VMIN = VTIME = 0 a tty read() returns 0 at once when nothing is
-    // waiting, so the line is polled first; a 0 from a line that poll()
-    // called readable is a hang-up (the far end of a pty closed, an adapter
-    // pulled), an ended line rather than an empty read, or the reader would
-    // spin. Input discarded between the poll and the read leaves nothing to
-    // read either, which is an empty read and no hang-up.
-    const uint32_t polledGeneration = m_inputGeneration.load();
-    const platform::WaitResult r = platform::WaitAny({m_owner.load(), &m_reader.StopEvent()},
-                                                     {{fd, POLLIN}}, m_readTimeoutMs.load());
-    if (r.status == platform::WaitStatus::Timeout)
-        return ReadResult::Empty;
-    if (r.status != platform::WaitStatus::Fd)
-        return ReadResult::Failed;
+bool CSerialPort::TakeBuffered(uint8_t& out, uint32_t* generation)
+{
+    // One system read takes whatever the line holds; the bytes are then
+    // handed out one at a time without a system call each.
     std::lock_guard<std::mutex> rx(m_rxLock);
-    ssize_t n;
-    do {
-        n = ::read(fd, m_rxBuffer, sizeof m_rxBuffer);
-    } while (n < 0 && errno == EINTR);
-    if (n > 0) {
-        m_rxLength = static_cast<int>(n);
-        m_rxNext = 1;
-        out = m_rxBuffer[0];
-        if (generation != nullptr)
-            *generation = m_inputGeneration.load();
-        return ReadResult::Byte;
-    }
-    if ((n < 0 && errno == EAGAIN) || (n == 0 && m_inputGeneration.load() != polledGeneration))
-        return ReadResult::Empty;
-    m_lineLost.store(true);
-    return ReadResult::Failed;
+    if (m_rxNext >= m_rxLength)
+        return false;
+    out = m_rxBuffer[m_rxNext++];
+    if (generation != nullptr)
+        *generation = m_inputGeneration.load();
+    return true;
+}
+
+void CSerialPort::KeepRead(int count, uint8_t& out, uint32_t* generation)
+{
+    m_rxLength = count;
+    m_rxNext = 1;
+    out = m_rxBuffer[0];
+    if (generation != nullptr)
+        *generation = m_inputGeneration.load();
 }
 
 void CSerialPort::DiscardInput()
 {
     std::lock_guard<std::mutex> rx(m_rxLock);
-    const int fd = m_fd.load();
-    if (fd >= 0)
-        serialline::DiscardInput(fd);
+    const platform::NativeHandle handle = m_handle.load();
+    if (handle != platform::kNoHandle)
+        serialline::DiscardInput(handle);
     m_rxLength = m_rxNext = 0;
     m_inputGeneration.fetch_add(1);
 }
@@ -251,55 +80,26 @@ int CSerialPort::WriteTimeoutMs(int count) const
     return static_cast<int>(1000u + lineMs);
 }
 
-int CSerialPort::Write(const uint8_t* bytes, int count)
-{
-    std::lock_guard<std::mutex> guard(m_writeLock);
-    const int fd = m_fd.load();
-    if (fd < 0 || count <= 0)
-        return 0;
-
-    const int timeoutMs = WriteTimeoutMs(count);
-    const uint64_t start = platform::TickCount();
-    int written = 0;
-    while (written < count) {
-        const ssize_t n = ::write(fd, bytes + written, static_cast<size_t>(count - written));
-        if (n > 0) {
-            written += static_cast<int>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno != EAGAIN)
-            return written;
-
-        const int elapsed = static_cast<int>(platform::TickCount() - start);
-        if (elapsed >= timeoutMs)
-            return written;
-        const platform::WaitResult r = platform::WaitAny({m_owner.load(), &m_reader.StopEvent()},
-                                                         {{fd, POLLOUT}}, timeoutMs - elapsed);
-        if (r.status == platform::WaitStatus::Event || r.status == platform::WaitStatus::Failed)
-            return 0;
-        if (r.status == platform::WaitStatus::Fd && !(r.revents & POLLOUT))
-            return written;
-    }
-    return written;
-}
-
 bool CSerialPort::GetLineSettings(LineSettings& out) const
 {
-    const int fd = m_fd.load();
-    return fd >= 0 && serialline::Read(fd, m_rtsApplied.load(), out);
+    const platform::NativeHandle handle = m_handle.load();
+    return handle != platform::kNoHandle && serialline::Read(handle, m_rtsApplied.load(), out);
 }
 
 bool CSerialPort::SetLineSettings(const LineSettings& settings)
 {
-    const int fd = m_fd.load();
-    if (fd < 0 || !serialline::Apply(fd, settings))
+    const platform::NativeHandle handle = m_handle.load();
+    if (handle == platform::kNoHandle || !serialline::Apply(handle, settings))
         return false;
+    RememberLineSettings(settings);
+    return true;
+}
+
+void CSerialPort::RememberLineSettings(const LineSettings& settings)
+{
     m_baudRate.store(settings.baudRate);
     m_rtsApplied.store(settings.rtsControl);
     // start bit, data bits, parity bit, stop bits
     m_bitsPerByte.store(1u + settings.byteSize + (settings.parity != 0 ? 1u : 0u) +
                         (settings.stopBits == 2 ? 2u : 1u));
-    return true;
 }

@@ -1,21 +1,18 @@
 #pragma once
 
 #include "link/linesettings.h"
+#include "link/portname.h"
 #include "link/portopenerror.h"
 #include "platform/event.h"
+#include "platform/nativehandle.h"
 #include "platform/workerthread.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
-
-// "COM1".."COM9" name /dev/ttyS0../dev/ttyS8; any other name is a path.
-std::string DevicePathFor(const std::string& portName);
-// The name as a technician reads it: "COM2 (/dev/ttyS1)" for a COM name,
-// a path as it is.
-std::string PortWithDevice(const std::string& portName);
 
 // The serial device to the controller: opened exclusively, read one byte at
 // a time by the reader thread it owns, written a packet at a time by the
@@ -27,6 +24,9 @@ std::string PortWithDevice(const std::string& portName);
 // may be pending together. SetPortName, Open, Close, StartReader,
 // StopReader, SetOwner and the line settings belong to the user-interface
 // thread. Close waits for the reader thread and for a pending Write.
+//
+// The system's side is in one file per platform (termios on POSIX, the
+// communications functions on Windows); this header is the same for both.
 class CSerialPort {
 public:
     enum class ReadResult { Byte, Empty, Failed };
@@ -55,7 +55,7 @@ public:
     PortOpenError OpenDevice(std::string* detail = nullptr);
     bool Open() { return OpenDevice() == PortOpenError::None; }
     bool Close();
-    bool IsOpen() const { return m_fd.load() >= 0; }
+    bool IsOpen() const { return m_handle.load() != platform::kNoHandle; }
 
     // Starts the reader thread with the function; the function's result is
     // the thread's exit code.
@@ -94,10 +94,22 @@ public:
     void SetReadTimeout(int ms) { m_readTimeoutMs.store(ms); }
 
 private:
+    // What a platform needs beyond the handle (Windows: the events of the
+    // overlapped reads and writes); defined in that platform's file.
+    struct SystemState;
+
     int WriteTimeoutMs(int count) const;
+    // Hands out the next byte already read from the line, if there is one.
+    bool TakeBuffered(uint8_t& out, uint32_t* generation);
+    // Keeps bytes just read from the line (count > 0) and hands out the first.
+    void KeepRead(int count, uint8_t& out, uint32_t* generation);
+    // What the platform's Open has to do once the device is set up.
+    void StartOpen(platform::NativeHandle handle);
+    void RememberLineSettings(const LineSettings& settings);
 
     std::string m_portName;
-    std::atomic<int> m_fd{-1};
+    std::atomic<platform::NativeHandle> m_handle{platform::kNoHandle};
+    std::unique_ptr<SystemState> m_system;
     // Its stop event is the port's stop event: it ends pending reads and
     // writes while the reader is being stopped.
     platform::WorkerThread m_reader;
@@ -114,7 +126,7 @@ private:
     // Held while bytes are taken from the line or the buffer and while
     // input is discarded, so a byte is either gone or of the new generation.
     //! guards m_rxBuffer, m_rxLength, m_rxNext, m_inputGeneration's step, and the
-    //! descriptor against Close while a discard uses it
+    //! handle against Close while a discard or a read uses it
     std::mutex m_rxLock;
     // Bytes read from the line but not yet handed out.
     uint8_t m_rxBuffer[256];

@@ -7,9 +7,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -40,25 +37,10 @@ std::size_t AppendMessage(char* out, std::size_t length, const char* message)
     return length;
 }
 
-// The kernel may take only part of a line (a signal, a nearly full disk); the
-// rest follows until it is all written. A line whose write fails is dropped.
-void WriteAll(int fd, const char* text, std::size_t length)
-{
-    while (length > 0) {
-        const ssize_t written = ::write(fd, text, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        text += written;
-        length -= static_cast<std::size_t>(written);
-    }
-}
-
 void CloseFile(int& fd)
 {
     if (fd >= 0) {
-        ::close(fd);
+        platform::CloseFile(fd);
         fd = -1;
     }
 }
@@ -94,12 +76,11 @@ bool CLogFile::Open(const std::string& path, const char* header)
         return false;
     std::lock_guard guard(m_lock);
     CloseFile(m_fd);
-    struct stat status;
     // Only a regular file is moved aside: a device such as /dev/null given as
     // the path is used as it is.
-    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size != 0)
+    if (platform::IsNonEmptyRegularFile(path))
         Rotate(path);
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    m_fd = platform::OpenForAppending(path);
     if (m_fd < 0)
         return false;
     // Written before the lock is let go, so no line of another thread can
@@ -148,5 +129,7 @@ void CLogFile::WriteText(const char* message, bool timestamp)
     length = AppendMessage(line, length, message);
     line[length++] = '\r';
     line[length++] = '\n';
-    WriteAll(m_fd, line, length);
+    // The system may take only part of a line (a signal, a nearly full
+    // disk); the rest follows. A line whose write fails is dropped.
+    platform::WriteAll(m_fd, {line, length});
 }

@@ -253,11 +253,14 @@ ParameterSetParse ParameterSetFromJson(std::string_view text)
 
 ParameterSetParse ReadParameterSetFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    // The path is UTF-8; as a u8string it opens the same file on every
+    // platform (Windows takes it as UTF-16).
+    const std::filesystem::path filePath(std::u8string(path.begin(), path.end()));
+    std::ifstream file(filePath, std::ios::binary);
     if (!file)
         return {std::nullopt, path + ": cannot be read (" + std::strerror(errno) + ")"};
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const std::uintmax_t size = std::filesystem::file_size(filePath, error);
     if (!error && size > kParameterSetMaxBytes)
         return {std::nullopt, path + ": " + std::to_string(size) + " bytes, at most " +
                                   std::to_string(kParameterSetMaxBytes) + " expected"};

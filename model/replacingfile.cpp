@@ -3,9 +3,6 @@
 #include "platform/filesystem.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -19,17 +16,7 @@ void SetReason(std::string* reason, const std::string& what, int error)
 // so a crash leaves the old content or the new, not an empty file.
 bool WriteAll(int fd, std::string_view content)
 {
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written == 0)
-            errno = EIO;
-        if (written <= 0)
-            return false;
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return platform::SyncToDisk(fd);
+    return platform::WriteAll(fd, content) && platform::SyncToDisk(fd);
 }
 
 } // namespace
@@ -43,18 +30,15 @@ bool ReplacingFile::Open(const std::string& path, std::string* reason)
 {
     Discard();
     m_path = path;
-    // O_NONBLOCK keeps a FIFO without a reader from hanging the caller.
-    const int target =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int target = platform::OpenForWriting(path);
     if (target < 0) {
         SetReason(reason, path, errno);
         return false;
     }
-    struct stat status {};
-    const int statError = ::fstat(target, &status) == 0 ? 0 : errno;
-    if (statError != 0 || !S_ISREG(status.st_mode)) {
-        ::close(target);
-        SetReason(reason, path, statError != 0 ? statError : EINVAL);
+    int notRegular = 0;
+    if (!platform::IsRegularFile(target, &notRegular)) {
+        platform::CloseFile(target);
+        SetReason(reason, path, notRegular);
         return false;
     }
 
@@ -69,12 +53,12 @@ bool ReplacingFile::Open(const std::string& path, std::string* reason)
         m_fd = target; // written in place at the commit
         return true;
     }
-    ::close(target);
-    m_fd = temporary.fd;
-    m_temporary = temporary.path;
     // The replacement keeps the permissions the file had (or was created
     // with), not the private ones of a temporary file.
-    ::fchmod(m_fd, status.st_mode & 07777);
+    platform::CopyPermissions(target, temporary.fd);
+    platform::CloseFile(target);
+    m_fd = temporary.fd;
+    m_temporary = temporary.path;
     return true;
 }
 
@@ -88,12 +72,12 @@ bool ReplacingFile::Commit(std::string_view content, std::string* reason)
         return CommitInPlace(content, reason);
     bool ok = WriteAll(m_fd, content);
     int error = errno;
-    if (::close(m_fd) != 0 && ok) {
+    if (!platform::CloseFile(m_fd) && ok) {
         ok = false;
         error = errno;
     }
     m_fd = -1;
-    if (ok && ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    if (ok && !platform::ReplaceFile(m_temporary, m_target)) {
         ok = false;
         error = errno;
     }
@@ -110,14 +94,14 @@ bool ReplacingFile::CommitInPlace(std::string_view content, std::string* reason)
 {
     const int fd = m_fd;
     m_fd = -1;
-    if (::ftruncate(fd, 0) != 0) {
+    if (!platform::TruncateFile(fd)) {
         SetReason(reason, m_path, errno);
-        ::close(fd);
+        platform::CloseFile(fd);
         return false;
     }
     bool ok = WriteAll(fd, content);
     int error = errno;
-    if (::close(fd) != 0 && ok) {
+    if (!platform::CloseFile(fd) && ok) {
         ok = false;
         error = errno;
     }
@@ -131,9 +115,9 @@ bool ReplacingFile::CommitInPlace(std::string_view content, std::string* reason)
 void ReplacingFile::Discard()
 {
     if (m_fd >= 0)
-        ::close(m_fd);
+        platform::CloseFile(m_fd);
     m_fd = -1;
     if (!m_temporary.empty())
-        ::unlink(m_temporary.c_str());
+        platform::RemoveFile(m_temporary);
     m_temporary.clear();
 }

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "platform/nativehandle.h"
+
 namespace platform {
 
-// An event backed by an eventfd, so it can be waited on together with file
-// descriptors (see WaitAny). Set() signals it. An auto-reset event is
-// consumed by the first wait that sees it, so one Set() releases exactly one
-// waiter; a manual-reset event stays signalled for every wait until Reset(),
-// which is what a closing line or a cancelled operation needs: all its
-// waiters see it, however many there are.
+// An event the system can wait on together with other objects (see
+// WaitAny): an eventfd on POSIX, an event object on Windows. Set() signals it. An auto-reset event
+// is consumed by the first wait that sees it, so one Set() releases exactly one waiter; a
+// manual-reset event stays signalled for every wait until Reset(), which is what a closing line or
+// a cancelled operation needs: all its waiters see it, however many there are.
 //
 // Thread safety: every call may come from any thread at any time. Set() only
-// writes to the descriptor, so a signal handler may call it too.
+// writes to the descriptor (or sets the event object), so a signal handler
+// (or a console control handler) may call it too.
 class Event {
 public:
     enum class Mode { AutoReset, ManualReset };
@@ -34,13 +36,14 @@ public:
     // Consumes the signal if the event is signalled; returns whether it was.
     bool TryConsume();
 
-    // The descriptor that becomes readable while the event is signalled.
-    int Fd() const { return m_fd; }
+    // What the system waits on: a descriptor that is readable while the
+    // event is signalled, or the event object itself.
+    NativeHandle Handle() const { return m_handle; }
 
     Mode GetMode() const { return m_mode; }
 
 private:
-    int m_fd;
+    NativeHandle m_handle;
     Mode m_mode;
 };
 

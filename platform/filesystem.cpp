@@ -1,105 +1,17 @@
 #include "filesystem.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <grp.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace platform {
-
-// A filesystem without RENAME_NOREPLACE answers EINVAL (a kernel without
-// renameat2, ENOSYS). link() also refuses an existing target, atomically, so
-// the fallback still never overwrites what is there.
-bool RenameNoReplace(const std::string& from, const std::string& to)
-{
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    if (::link(from.c_str(), to.c_str()) != 0)
-        return false;
-    if (::unlink(from.c_str()) != 0) {
-        // With both names left, what is written next would land under both.
-        ::unlink(to.c_str());
-        return false;
-    }
-    return true;
-}
-
-std::string ResolvedPath(const std::string& path)
-{
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) != nullptr ? resolved : path;
-}
 
 std::string DirectoryPart(const std::string& path)
 {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::size_t separator = path.find_last_of(kPathSeparators);
+    return separator == std::string::npos ? "" : path.substr(0, separator + 1);
 }
 
 std::string NamePart(const std::string& path)
 {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-TemporaryFile CreateTemporaryBeside(const std::string& target)
-{
-    TemporaryFile file;
-    file.path = DirectoryPart(target) + "." + NamePart(target) + ".XXXXXX";
-    file.fd = ::mkostemp(file.path.data(), O_CLOEXEC);
-    return file;
-}
-
-bool IsReadOnlyFile(const std::string& path)
-{
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode))
-        return false;
-    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-           (::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS));
-}
-
-bool SyncToDisk(int fd)
-{
-    return ::fsync(fd) == 0;
-}
-
-std::string OwningGroupName(const std::string& path)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return {};
-    group entry{};
-    group* found = nullptr;
-    char buffer[4096];
-    if (::getgrgid_r(info.st_gid, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr)
-        return {};
-    return found->gr_name;
-}
-
-bool MakeDirectory(const std::string& path)
-{
-    if (::mkdir(path.c_str(), 0777) == 0)
-        return true;
-    if (errno != EEXIST)
-        return false;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        return true;
-    errno = ENOTDIR;
-    return false;
-}
-
-std::string ErrorText(int error)
-{
-    return std::strerror(error);
+    const std::size_t separator = path.find_last_of(kPathSeparators);
+    return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
 } // namespace platform

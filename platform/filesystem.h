@@ -1,10 +1,52 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
-// The few file-system calls the core makes beyond opening, reading and
-// writing a file, so that they have one home per platform.
+// The file-system calls the core makes, so that they have one home per
+// platform. Paths are UTF-8 everywhere (Windows is given them as UTF-16).
+// Descriptors are the C library's: POSIX ones, or the C runtime's on
+// Windows, always in binary mode and never inherited by child processes.
 namespace platform {
+
+// The characters that end a folder's name in a path: "/" on POSIX, both
+// "/" and "\" on Windows.
+extern const char* const kPathSeparators;
+
+// fopen of the C library for a UTF-8 path; null with errno set.
+std::FILE* OpenStdioFile(const std::string& path, const char* mode);
+
+// Opens a file for writing at its end, creating it when it is missing; -1
+// with errno set.
+int OpenForAppending(const std::string& path);
+// Opens a file for writing from its start, creating it when it is missing
+// and keeping what it holds; never waits (a FIFO without a reader fails).
+// -1 with errno set.
+int OpenForWriting(const std::string& path);
+// Writes everything, going on after a partial write; false with errno set.
+bool WriteAll(int fd, std::string_view bytes);
+// False with errno set when the system reports that what was written
+// could not be kept.
+bool CloseFile(int fd);
+// Cuts the file to no bytes; false with errno set.
+bool TruncateFile(int fd);
+// Whether the descriptor is a regular file (no device, FIFO or folder);
+// false with errno set when it cannot be told.
+bool IsRegularFile(int fd, int* error);
+// Gives the file the permissions the other one has, as far as the platform
+// keeps them.
+void CopyPermissions(int fromFd, int toFd);
+
+// Moves a file to a name, replacing a file of that name; false with errno.
+bool ReplaceFile(const std::string& from, const std::string& to);
+// Deletes a file; false with errno set.
+bool RemoveFile(const std::string& path);
+// Whether anything (a file, a folder) has that name.
+bool PathExists(const std::string& path);
+// A regular file with at least one byte in it.
+bool IsNonEmptyRegularFile(const std::string& path);
 
 // Moves a file to a new name unless that name exists already; never
 // overwrites. Returns whether it moved.
@@ -15,7 +57,7 @@ bool RenameNoReplace(const std::string& from, const std::string& to);
 std::string ResolvedPath(const std::string& path);
 
 // The folder part of a path, with its separator ("" for a bare name), and
-// the name after it.
+// the name after it (see kPathSeparators).
 std::string DirectoryPart(const std::string& path);
 std::string NamePart(const std::string& path);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/nativehandle.h"
+
 #include <cstddef>
 #include <initializer_list>
 
@@ -8,9 +10,10 @@ namespace platform {
 class Event;
 
 // A file descriptor to wait on, with the poll() events of interest
-// (POLLIN, POLLOUT).
+// (POLLIN, POLLOUT). On Windows a waitable handle (the event of an
+// overlapped read or write), and events is not used.
 struct WaitFd {
-    int fd;
+    NativeHandle fd;
     short events;
 };
 
@@ -24,7 +27,7 @@ enum class WaitStatus {
 struct WaitResult {
     WaitStatus status;
     std::size_t index = 0;
-    short revents = 0; // poll() result of the ready descriptor (status Fd)
+    short revents = 0; // poll() result of the ready descriptor (status Fd; 0 on Windows)
 };
 
 // Waits until one of the events is signalled or one of the descriptors is

@@ -1,5 +1,7 @@
 #include "upgrade/filecontent.h"
 
+#include "platform/filesystem.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +21,7 @@ FileContent Failure(const std::string& path, const std::string& reason)
 FileContent ReadFileContent(const std::string& path, std::size_t maxBytes)
 {
     errno = 0;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(platform::OpenStdioFile(path, "rb"),
                                                          std::fclose);
     if (!file)
         return Failure(path, std::strerror(errno));

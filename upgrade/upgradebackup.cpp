@@ -8,7 +8,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <filesystem>
 
 std::string UpgradeBackupName(const std::string& portName, const std::string& localTime)
 {
@@ -39,8 +38,7 @@ UpgradeBackup SaveUpgradeBackup(CLink& link, const std::string& directory, Progr
     // The file is had before the controller is read, so that a folder that
     // takes no file ends the upgrade at once.
     backup.path = directory + "/" + UpgradeBackupName(link.PortName(), LocalTimeText());
-    std::error_code ignored;
-    const bool existed = std::filesystem::exists(backup.path, ignored);
+    const bool existed = platform::PathExists(backup.path);
     ReplacingFile file;
     if (!file.Open(backup.path, &backup.reason))
         return backup;
@@ -51,7 +49,7 @@ UpgradeBackup SaveUpgradeBackup(CLink& link, const std::string& directory, Progr
         // No empty file that looks like a backup is left behind.
         file.Discard();
         if (!existed)
-            std::filesystem::remove(backup.path, ignored);
+            platform::RemoveFile(backup.path);
         throw;
     }
     if (!file.Commit(ParameterSetToJson(set), &backup.reason))

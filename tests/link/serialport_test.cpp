@@ -1,4 +1,5 @@
 #include "link/serialline.h"
+#include "link/termiosflags.h"
 #include "link/serialport.h"
 #include "platform/autoresetevent.h"
 #include "platform/tickcount.h"

@@ -24,7 +24,7 @@ WaitResult WaitAny(std::initializer_list<Event*> events, std::initializer_list<W
     // A null event stays in its slot, so indices keep their meaning, but
     // poll() ignores a negative descriptor.
     for (Event* e : events)
-        polls[n++] = {e ? e->Fd() : -1, POLLIN, 0};
+        polls[n++] = {e ? e->Handle() : -1, POLLIN, 0};
     for (const WaitFd& f : fds)
         polls[n++] = {f.fd, f.events, 0};
 

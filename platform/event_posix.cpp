@@ -9,17 +9,17 @@
 
 namespace platform {
 
-Event::Event(Mode mode) : m_fd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), m_mode(mode)
+Event::Event(Mode mode) : m_handle(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), m_mode(mode)
 {
     // Without its event nothing in the link can wait or be cancelled;
     // running on would turn every wait into a silent failure.
-    if (m_fd < 0)
+    if (m_handle < 0)
         std::abort();
 }
 
 Event::~Event()
 {
-    close(m_fd);
+    close(m_handle);
 }
 
 void Event::Set()
@@ -27,7 +27,7 @@ void Event::Set()
     const uint64_t one = 1;
     ssize_t n;
     do {
-        n = write(m_fd, &one, sizeof one);
+        n = write(m_handle, &one, sizeof one);
     } while (n < 0 && errno == EINTR);
 }
 
@@ -38,7 +38,7 @@ void Event::Reset()
 
 bool Event::IsSet() const
 {
-    pollfd p{m_fd, POLLIN, 0};
+    pollfd p{m_handle, POLLIN, 0};
     int rc;
     do {
         rc = poll(&p, 1, 0);
@@ -58,7 +58,7 @@ bool Event::TryConsume()
     uint64_t count;
     ssize_t n;
     do {
-        n = read(m_fd, &count, sizeof count);
+        n = read(m_handle, &count, sizeof count);
     } while (n < 0 && errno == EINTR);
     return n == sizeof count;
 }

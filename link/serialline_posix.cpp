@@ -3,6 +3,7 @@
 // 256000 that have no Bnnnn constant; so this file speaks to the tty through
 // ioctl() alone.
 #include "serialline.h"
+#include "termiosflags.h"
 
 #include <asm/ioctls.h>
 #include <asm/termbits.h>

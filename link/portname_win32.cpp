@@ -1,0 +1,23 @@
+#include "portname.h"
+
+namespace {
+constexpr int kComNames = 256;
+}
+
+std::string DevicePathFor(const std::string& portName)
+{
+    // The "\\.\" form opens every COM port; a bare name works only up to
+    // COM9.
+    return ComPortNumber(portName, kComNames) > 0 ? "\\\\.\\" + portName : portName;
+}
+
+std::string PortWithDevice(const std::string& portName)
+{
+    return portName;
+}
+
+const char* PortNamingHelp()
+{
+    return "serial port (default COM2): COM1..COM256, or a device path such\n"
+           "                    as \\\\.\\COM10\n";
+}

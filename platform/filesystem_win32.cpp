@@ -1,0 +1,193 @@
+#include "filesystem.h"
+
+#include "win32text.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+namespace platform {
+
+using win32::Wide;
+
+const char* const kPathSeparators = "/\\";
+
+namespace {
+
+bool FailWith(DWORD error)
+{
+    errno = win32::ErrnoFor(error);
+    return false;
+}
+
+} // namespace
+
+std::FILE* OpenStdioFile(const std::string& path, const char* mode)
+{
+    return _wfopen(Wide(path).c_str(), Wide(mode).c_str());
+}
+
+int OpenForAppending(const std::string& path)
+{
+    return _wopen(Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT,
+                  _S_IREAD | _S_IWRITE);
+}
+
+int OpenForWriting(const std::string& path)
+{
+    return _wopen(Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT,
+                  _S_IREAD | _S_IWRITE);
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const unsigned chunk =
+            bytes.size() > (1u << 30) ? (1u << 30) : static_cast<unsigned>(bytes.size());
+        const int written = _write(fd, bytes.data(), chunk);
+        if (written == 0)
+            errno = EIO;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool CloseFile(int fd)
+{
+    return _close(fd) == 0;
+}
+
+bool TruncateFile(int fd)
+{
+    return _chsize_s(fd, 0) == 0;
+}
+
+bool IsRegularFile(int fd, int* error)
+{
+    struct _stat64 status {};
+    if (_fstat64(fd, &status) != 0) {
+        *error = errno;
+        return false;
+    }
+    *error = (status.st_mode & _S_IFMT) == _S_IFREG ? 0 : EINVAL;
+    return *error == 0;
+}
+
+void CopyPermissions(int, int)
+{
+    // A new file on Windows takes the rights of its folder, as the file it
+    // replaces did; the read-only attribute was checked before writing.
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to)
+{
+    if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    return FailWith(GetLastError());
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH))
+        return true;
+    return FailWith(GetLastError());
+}
+
+bool RemoveFile(const std::string& path)
+{
+    if (DeleteFileW(Wide(path).c_str()))
+        return true;
+    return FailWith(GetLastError());
+}
+
+bool PathExists(const std::string& path)
+{
+    return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsNonEmptyRegularFile(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data))
+        return false;
+    const DWORD notFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
+    return (data.dwFileAttributes & notFile) == 0 &&
+           (data.nFileSizeHigh != 0 || data.nFileSizeLow != 0);
+}
+
+std::string ResolvedPath(const std::string& path)
+{
+    // Links are rare on Windows and MoveFileEx replaces the file a link
+    // names only through the link; the path is used as it is.
+    return path;
+}
+
+TemporaryFile CreateTemporaryBeside(const std::string& target)
+{
+    static std::atomic<unsigned> counter{0};
+    TemporaryFile file;
+    const std::string stem = DirectoryPart(target) + "." + NamePart(target) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const unsigned long long unique =
+            (static_cast<unsigned long long>(GetCurrentProcessId()) << 32) ^ GetTickCount64() ^
+            (static_cast<unsigned long long>(counter.fetch_add(1)) * 2654435761u);
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, "%06llx", unique & 0xFFFFFFull);
+        file.path = stem + suffix;
+        file.fd =
+            _wopen(Wide(file.path).c_str(),
+                   _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+        if (file.fd >= 0 || errno != EEXIST)
+            break;
+    }
+    if (file.fd >= 0)
+        SetFileAttributesW(Wide(file.path).c_str(), FILE_ATTRIBUTE_HIDDEN);
+    return file;
+}
+
+bool IsReadOnlyFile(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+bool SyncToDisk(int fd)
+{
+    return _commit(fd) == 0;
+}
+
+std::string OwningGroupName(const std::string&)
+{
+    // Serial ports on Windows are not shared out through groups.
+    return {};
+}
+
+bool MakeDirectory(const std::string& path)
+{
+    if (CreateDirectoryW(Wide(path).c_str(), nullptr))
+        return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS) {
+        const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return true;
+        errno = ENOTDIR;
+        return false;
+    }
+    return FailWith(error);
+}
+
+std::string ErrorText(int error)
+{
+    return std::strerror(error);
+}
+
+} // namespace platform
