@@ -3,6 +3,7 @@
 
 #include "platform/cancelsource.h"
 #include "platform/processsignals.h"
+#include "platform/processstart.h"
 #include "run.h"
 
 #include <cerrno>
@@ -30,8 +31,9 @@ int main(int argc, char** argv)
     static platform::CancelSource cancel;
     g_cancel = &cancel;
     platform::InstallStopHandler(OnStopSignal);
+    platform::UseBinaryStandardStreams();
     RunEnvironment environment;
     environment.progressTerminal = platform::StandardErrorIsTerminal() ? &std::cerr : nullptr;
     environment.cancel = &cancel;
-    return Run({argv + 1, argv + argc}, std::cout, std::cerr, environment);
+    return Run(platform::ProgramArguments(argc, argv), std::cout, std::cerr, environment);
 }

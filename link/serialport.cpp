@@ -63,15 +63,6 @@ void CSerialPort::KeepRead(int count, uint8_t& out, uint32_t* generation)
         *generation = m_inputGeneration.load();
 }
 
-void CSerialPort::DiscardInput()
-{
-    std::lock_guard<std::mutex> rx(m_rxLock);
-    const platform::NativeHandle handle = m_handle.load();
-    if (handle != platform::kNoHandle)
-        serialline::DiscardInput(handle);
-    m_rxLength = m_rxNext = 0;
-    m_inputGeneration.fetch_add(1);
-}
 
 int CSerialPort::WriteTimeoutMs(int count) const
 {

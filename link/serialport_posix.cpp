@@ -180,6 +180,16 @@ CSerialPort::ReadResult CSerialPort::ReadByte(uint8_t& out, uint32_t* generation
     return ReadResult::Failed;
 }
 
+void CSerialPort::DiscardInput()
+{
+    std::lock_guard<std::mutex> rx(m_rxLock);
+    const platform::NativeHandle handle = m_handle.load();
+    if (handle != platform::kNoHandle)
+        serialline::DiscardInput(handle);
+    m_rxLength = m_rxNext = 0;
+    m_inputGeneration.fetch_add(1);
+}
+
 int CSerialPort::Write(const uint8_t* bytes, int count)
 {
     std::lock_guard<std::mutex> guard(m_writeLock);

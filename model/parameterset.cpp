@@ -1,5 +1,7 @@
 #include "parameterset.h"
 
+#include "platform/localtime.h"
+
 #include "controlpanelsnapshot.h"
 #include "curvelist.h"
 #include "link/link.h"
@@ -7,7 +9,7 @@
 #include "throttlesensor.h"
 #include "throttletable.h"
 
-#include <ctime>
+#include <cstdio>
 
 uint16_t ParameterSet::Position(ParameterId id) const
 {
@@ -49,10 +51,9 @@ std::string ToolVersion()
 
 std::string LocalTimeText()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    const platform::LocalTime t = platform::LocalNow();
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
     return text;
 }

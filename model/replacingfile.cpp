@@ -77,7 +77,7 @@ bool ReplacingFile::Commit(std::string_view content, std::string* reason)
         error = errno;
     }
     m_fd = -1;
-    if (ok && !platform::ReplaceFile(m_temporary, m_target)) {
+    if (ok && !platform::MoveReplacing(m_temporary, m_target)) {
         ok = false;
         error = errno;
     }

@@ -40,7 +40,7 @@ bool IsRegularFile(int fd, int* error);
 void CopyPermissions(int fromFd, int toFd);
 
 // Moves a file to a name, replacing a file of that name; false with errno.
-bool ReplaceFile(const std::string& from, const std::string& to);
+bool MoveReplacing(const std::string& from, const std::string& to);
 // Deletes a file; false with errno set.
 bool RemoveFile(const std::string& path);
 // Whether anything (a file, a folder) has that name.

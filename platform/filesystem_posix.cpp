@@ -73,7 +73,7 @@ void CopyPermissions(int fromFd, int toFd)
         ::fchmod(toFd, status.st_mode & 07777);
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to)
+bool MoveReplacing(const std::string& from, const std::string& to)
 {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }

@@ -85,7 +85,7 @@ void CopyPermissions(int, int)
     // replaces did; the read-only attribute was checked before writing.
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to)
+bool MoveReplacing(const std::string& from, const std::string& to)
 {
     if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

@@ -1,0 +1,295 @@
+// The serial port on Windows: the device opened without sharing for
+// overlapped reads and writes, each waited for together with the port's
+// stop event and the owner's shutdown event, and cancelled (CancelIoEx)
+// when one of those ends the wait.
+//
+// A read asks for one byte with a total time-out, which every driver keeps
+// (also Wine's on a pseudo-terminal, where WaitCommEvent does not work and
+// a read without a total time-out never ends without data); once a byte is
+// there, ClearCommError tells how many more are queued, and those are
+// taken at once.
+#include "serialport.h"
+
+#include "link/serialline.h"
+#include "platform/manualresetevent.h"
+#include "platform/tickcount.h"
+#include "platform/waitany.h"
+#include "platform/win32text.h"
+
+#include <windows.h>
+
+struct CSerialPort::SystemState {
+    // Overlapped records need a manual-reset event; each direction has its
+    // own, so a read and a write may be pending together.
+    platform::ManualResetEvent readDone;
+    platform::ManualResetEvent writeDone;
+    // The read time-out the device was last given, so a new one is applied
+    // before the next read.
+    int appliedReadTimeoutMs = -1;
+    // Input was discarded after the pending read had taken its byte and
+    // before the reader kept it: that byte is of the old input. Under the
+    // input lock.
+    bool readIsStale = false;
+};
+
+namespace {
+
+HANDLE Native(platform::NativeHandle handle)
+{
+    return static_cast<HANDLE>(handle);
+}
+
+PortOpenError FromOpenError(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_INVALID_NAME:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_BAD_UNIT: return PortOpenError::NoSuchDevice;
+    // A COM port that another program holds answers "access denied".
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_BUSY: return PortOpenError::InUse;
+    case ERROR_DIRECTORY:
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_INVALID_FUNCTION: return PortOpenError::NotSerialLine;
+    default: return PortOpenError::Other;
+    }
+}
+
+PortOpenError Refuse(HANDLE h, PortOpenError error, DWORD systemError, std::string* detail)
+{
+    if (detail != nullptr)
+        *detail = error == PortOpenError::Other ? platform::win32::ErrorText(systemError) : "";
+    if (h != INVALID_HANDLE_VALUE)
+        CloseHandle(h);
+    return error;
+}
+
+bool SetReadTimeouts(HANDLE h, int readTimeoutMs)
+{
+    COMMTIMEOUTS timeouts{};
+    timeouts.ReadIntervalTimeout = 0;
+    timeouts.ReadTotalTimeoutMultiplier = 0;
+    timeouts.ReadTotalTimeoutConstant = static_cast<DWORD>(readTimeoutMs);
+    // Writes are bounded by the port's own wait, which can also cancel them.
+    timeouts.WriteTotalTimeoutMultiplier = 0;
+    timeouts.WriteTotalTimeoutConstant = 0;
+    return SetCommTimeouts(h, &timeouts) != 0;
+}
+
+// A read that the driver ended by its time-out; Wine reports it as a
+// failure with ERROR_TIMEOUT rather than as a read of no bytes.
+bool IsEmptyRead(DWORD error)
+{
+    return error == ERROR_TIMEOUT || error == WAIT_TIMEOUT;
+}
+
+// Waits for an overlapped operation, or until the stop or shutdown event or
+// the time-out ends the wait, in which case it is cancelled. Returns the
+// bytes moved, or -1 with error set; a cancelled operation may still have
+// moved some bytes, which are counted.
+int Finish(HANDLE h, OVERLAPPED& request, platform::Event* owner, platform::Event& stop,
+           platform::Event& done, int timeoutMs, DWORD& error, bool& interrupted)
+{
+    interrupted = false;
+    const platform::WaitResult r = platform::WaitAny({owner, &stop}, {{done.Handle(), 0}}, timeoutMs);
+    if (r.status != platform::WaitStatus::Fd) {
+        interrupted = r.status != platform::WaitStatus::Timeout;
+        CancelIoEx(h, &request);
+    }
+    DWORD moved = 0;
+    if (GetOverlappedResult(h, &request, &moved, TRUE))
+        return static_cast<int>(moved);
+    error = GetLastError();
+    if (error == ERROR_OPERATION_ABORTED && !interrupted)
+        error = ERROR_TIMEOUT;
+    return moved > 0 ? static_cast<int>(moved) : -1;
+}
+
+} // namespace
+
+CSerialPort::CSerialPort(const std::string& portName)
+    : m_portName(portName), m_system(std::make_unique<SystemState>())
+{
+}
+
+CSerialPort::~CSerialPort()
+{
+    Close();
+}
+
+PortOpenError CSerialPort::OpenDevice(std::string* detail)
+{
+    if (detail != nullptr)
+        detail->clear();
+    if (IsOpen())
+        return PortOpenError::AlreadyOpen;
+    const std::wstring path = platform::win32::Wide(DevicePathFor(m_portName));
+    // No sharing: a port another program (or this one) holds is refused.
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // A folder is refused as "access denied" too, like a port in use.
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return Refuse(h, PortOpenError::NotSerialLine, error, detail);
+        return Refuse(h, FromOpenError(error), error, detail);
+    }
+    // A plain file or a console opens too, but is no line to a controller.
+    if (GetFileType(h) != FILE_TYPE_CHAR || !serialline::ConfigureRaw(h))
+        return Refuse(h, PortOpenError::NotSerialLine, 0, detail);
+    if (!SetReadTimeouts(h, m_readTimeoutMs.load())) {
+        const DWORD error = GetLastError();
+        return Refuse(h, PortOpenError::NotSerialLine, error, detail);
+    }
+    m_system->appliedReadTimeoutMs = m_readTimeoutMs.load();
+    // Whatever the line held before is no answer to anything this port
+    // will ask.
+    serialline::Flush(h);
+    DWORD errors = 0;
+    ClearCommError(h, &errors, nullptr);
+    StartOpen(h);
+    return PortOpenError::None;
+}
+
+bool CSerialPort::Close()
+{
+    StopReader();
+    std::lock_guard<std::mutex> guard(m_writeLock);
+    std::lock_guard<std::mutex> rx(m_rxLock);
+    const HANDLE h = Native(m_handle.exchange(platform::kNoHandle));
+    if (h != nullptr) {
+        serialline::Flush(h);
+        CloseHandle(h);
+    }
+    m_rxLength = m_rxNext = 0;
+    return true;
+}
+
+CSerialPort::ReadResult CSerialPort::ReadByte(uint8_t& out, uint32_t* generation)
+{
+    if (TakeBuffered(out, generation))
+        return ReadResult::Byte;
+    const HANDLE h = Native(m_handle.load());
+    if (h == nullptr)
+        return ReadResult::Failed;
+    SystemState& system = *m_system;
+    const int timeoutMs = m_readTimeoutMs.load();
+    if (timeoutMs != system.appliedReadTimeoutMs) {
+        if (!SetReadTimeouts(h, timeoutMs))
+            return ReadResult::Failed;
+        system.appliedReadTimeoutMs = timeoutMs;
+    }
+
+    // The input lock is not held while the read waits. A discard meanwhile
+    // either finds the read still pending (its byte, when it comes, is new
+    // input) or finds it done (see readIsStale).
+    uint8_t first = 0;
+    OVERLAPPED request{};
+    request.hEvent = static_cast<HANDLE>(system.readDone.Handle());
+    {
+        std::lock_guard<std::mutex> rx(m_rxLock);
+        system.readDone.Reset();
+        system.readIsStale = false;
+    }
+    DWORD got = 0;
+    DWORD error = 0;
+    bool interrupted = false;
+    int count;
+    if (ReadFile(h, &first, 1, &got, &request)) {
+        count = static_cast<int>(got);
+    } else if ((error = GetLastError()) == ERROR_IO_PENDING) {
+        // The driver's time-out ends the read; the wait's own is a margin
+        // for a driver that does not keep it.
+        count = Finish(h, request, m_owner.load(), m_reader.StopEvent(), system.readDone,
+                       timeoutMs + 1000, error, interrupted);
+    } else {
+        count = -1;
+    }
+    if (interrupted)
+        return ReadResult::Failed;
+    if (count == 0 || (count < 0 && IsEmptyRead(error)))
+        return ReadResult::Empty;
+    if (count < 0) {
+        m_lineLost.store(true);
+        return ReadResult::Failed;
+    }
+
+    std::lock_guard<std::mutex> rx(m_rxLock);
+    if (system.readIsStale) {
+        system.readIsStale = false;
+        return ReadResult::Empty;
+    }
+    m_rxBuffer[0] = first;
+    int kept = 1;
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (ClearCommError(h, &errors, &status) && status.cbInQue > 0) {
+        const DWORD more = status.cbInQue < sizeof m_rxBuffer - 1 ? status.cbInQue
+                                                                    : sizeof m_rxBuffer - 1;
+        OVERLAPPED rest{};
+        rest.hEvent = static_cast<HANDLE>(system.readDone.Handle());
+        system.readDone.Reset();
+        DWORD moved = 0;
+        // The bytes are queued already, so the read ends at once; the wait
+        // is bounded all the same.
+        if (ReadFile(h, m_rxBuffer + 1, more, &moved, &rest))
+            kept += static_cast<int>(moved);
+        else if (GetLastError() == ERROR_IO_PENDING) {
+            DWORD restError = 0;
+            bool restInterrupted = false;
+            const int n = Finish(h, rest, m_owner.load(), m_reader.StopEvent(), system.readDone,
+                                 timeoutMs + 1000, restError, restInterrupted);
+            if (n > 0)
+                kept += n;
+        }
+    }
+    // Kept: a discard from now on throws these bytes away itself.
+    system.readDone.Reset();
+    KeepRead(kept, out, generation);
+    return ReadResult::Byte;
+}
+
+void CSerialPort::DiscardInput()
+{
+    std::lock_guard<std::mutex> rx(m_rxLock);
+    const HANDLE h = Native(m_handle.load());
+    if (h != nullptr) {
+        serialline::DiscardInput(h);
+        if (m_system->readDone.IsSet())
+            m_system->readIsStale = true;
+    }
+    m_rxLength = m_rxNext = 0;
+    m_inputGeneration.fetch_add(1);
+}
+
+int CSerialPort::Write(const uint8_t* bytes, int count)
+{
+    std::lock_guard<std::mutex> guard(m_writeLock);
+    const HANDLE h = Native(m_handle.load());
+    if (h == nullptr || count <= 0)
+        return 0;
+    SystemState& system = *m_system;
+    DWORD errors = 0;
+    ClearCommError(h, &errors, nullptr);
+    OVERLAPPED request{};
+    request.hEvent = static_cast<HANDLE>(system.writeDone.Handle());
+    system.writeDone.Reset();
+    DWORD written = 0;
+    if (WriteFile(h, bytes, static_cast<DWORD>(count), &written, &request))
+        return static_cast<int>(written);
+    if (GetLastError() != ERROR_IO_PENDING)
+        return 0;
+    DWORD error = 0;
+    bool interrupted = false;
+    const int n = Finish(h, request, m_owner.load(), m_reader.StopEvent(), system.writeDone,
+                         WriteTimeoutMs(count), error, interrupted);
+    if (interrupted)
+        return 0;
+    return n > 0 ? n : 0;
+}
