@@ -28,7 +28,15 @@ bool FailWith(DWORD error)
 
 std::FILE* OpenStdioFile(const std::string& path, const char* mode)
 {
-    return _wfopen(Wide(path).c_str(), Wide(mode).c_str());
+    std::FILE* file = _wfopen(Wide(path).c_str(), Wide(mode).c_str());
+    // Windows refuses a folder as "permission denied", which sends the user
+    // looking for rights he has.
+    if (file == nullptr && errno == EACCES) {
+        const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            errno = EISDIR;
+    }
+    return file;
 }
 
 int OpenForAppending(const std::string& path)

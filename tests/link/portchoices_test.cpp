@@ -1,6 +1,7 @@
 // What the Serial Port Properties dialog shows of a port and a line, what
 // its choices make of them, and what it says when the port does not open.
 #include "link/portchoices.h"
+#include "link/portname.h"
 #include "link/portopenmessage.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +122,7 @@ TEST(PortOpenMessageTest, NamesTheDeviceTheReasonAndTheRemedy)
     const Case cases[] = {
         {PortOpenError::NoSuchDevice, "/dev/ttyUSB7",
          {"/dev/ttyUSB7 cannot be opened: no such device.", "plugged in", "stays closed"}},
-        {PortOpenError::NoSuchDevice, "COM3", {"COM3 (/dev/ttyS2) cannot be opened"}},
+        {PortOpenError::NoSuchDevice, "COM3", {PortWithDevice("COM3") + " cannot be opened"}},
         {PortOpenError::InUse, "/dev/ttyUSB0", {"in use by another program.", "Close the other"}},
         {PortOpenError::NoPermission, "/dev/ttyACM0",
          {"no permission.", "group \"uucp\"", "sudo adduser $USER uucp", "logged out and in"}},

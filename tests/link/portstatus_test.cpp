@@ -1,14 +1,17 @@
 // The port's state in the words of the window's status bar.
+#include "link/portname.h"
 #include "link/portstatus.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
 struct StatusCase {
     const char* name;
     PortStatus status;
-    const char* text;
+    std::string text;
 };
 
 PortStatus Open(const char* name, LineSettings line = {})
@@ -78,13 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
     States, PortStatusTest,
     testing::Values(
         StatusCase{"Open", Open("/dev/ttyUSB0"), "/dev/ttyUSB0: open, 9600 8N1"},
-        StatusCase{"OpenComName", Open("COM2", Line(19200, 7, 2, 2)), "COM2 (/dev/ttyS1): open, 19200 7E2"},
+        StatusCase{"OpenComName", Open("COM2", Line(19200, 7, 2, 2)), PortWithDevice("COM2") + ": open, 19200 7E2"},
         StatusCase{"MarkAndOneAndAHalf", Open("/dev/ttyS3", Line(2400, 8, 3, 1)),
                    "/dev/ttyS3: open, 2400 8M1.5"},
         StatusCase{"Refused", Refused(),
                    "/dev/pts/4: open, 9600 8N1 (the chosen settings were refused)"},
         StatusCase{"NotFound", Closed("COM2", PortOpenError::NoSuchDevice),
-                   "COM2 (/dev/ttyS1): closed, not found"},
+                   PortWithDevice("COM2") + ": closed, not found"},
         StatusCase{"Busy", Closed("/dev/ttyUSB0", PortOpenError::InUse),
                    "/dev/ttyUSB0: closed, busy (another program holds it)"},
         StatusCase{"NoPermission", Closed("/dev/ttyACM0", PortOpenError::NoPermission, "uucp"),

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <string>
 
@@ -15,9 +16,15 @@ class ScratchDir {
 public:
     ScratchDir()
     {
-        std::string pattern = ::testing::TempDir() + "dynaskop-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr)
-            m_path = pattern;
+        // A name nobody has taken: create_directory makes it or reports that
+        // it is there already, in one step.
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+            const std::string name = ::testing::TempDir() + "dynaskop-" + std::to_string(random());
+            std::error_code error;
+            if (std::filesystem::create_directory(name, error))
+                m_path = name;
+        }
     }
     ~ScratchDir()
     {
@@ -41,15 +48,21 @@ public:
         return names;
     }
 
-    // Byte for byte, without any text-mode translation.
+    // Byte for byte, without any text-mode translation. The path is UTF-8,
+    // as the tool's own are (Windows would take a plain string in its
+    // ANSI code page).
     static std::string Read(const std::string& path)
     {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(Utf8Path(path), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     static void Write(const std::string& path, const std::string& content)
     {
-        std::ofstream(path, std::ios::binary) << content;
+        std::ofstream(Utf8Path(path), std::ios::binary) << content;
+    }
+    static std::filesystem::path Utf8Path(const std::string& path)
+    {
+        return std::filesystem::path(std::u8string(path.begin(), path.end()));
     }
 
 private:

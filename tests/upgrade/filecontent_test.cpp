@@ -1,35 +1,26 @@
 #include "upgrade/filecontent.h"
 
+#include "tests/support/scratchdir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 class FileContentTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/filecontent-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override
-    {
-        std::remove((m_dir + "/f").c_str());
-        rmdir(m_dir.c_str());
-    }
+    void SetUp() override { ASSERT_TRUE(m_dir.Ok()); }
     std::string Write(const std::string& bytes)
     {
-        const std::string path = m_dir + "/f";
-        std::ofstream(path, std::ios::binary) << bytes;
+        const std::string path = m_dir.File("f");
+        ScratchDir::Write(path, bytes);
         return path;
     }
-    std::string m_dir;
+    ScratchDir m_dir;
 };
 
 TEST_F(FileContentTest, ReadsEveryByteUpToTheBound)
@@ -51,12 +42,12 @@ TEST_F(FileContentTest, RefusesAFileOverTheBound)
 
 TEST_F(FileContentTest, NamesThePathAndTheSystemsReason)
 {
-    const std::string missing = m_dir + "/missing.hex";
+    const std::string missing = m_dir.File("missing.hex");
     EXPECT_EQ(ReadFileContent(missing, 100).error,
               "Cannot read '" + missing + "': No such file or directory");
-    const FileContent directory = ReadFileContent(m_dir, 100);
+    const FileContent directory = ReadFileContent(m_dir.Path(), 100);
     EXPECT_FALSE(directory.ok);
-    EXPECT_EQ(directory.error, "Cannot read '" + m_dir + "': Is a directory");
+    EXPECT_EQ(directory.error, "Cannot read '" + m_dir.Path() + "': Is a directory");
 }
 
 } // namespace
