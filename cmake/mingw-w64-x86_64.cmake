@@ -19,5 +19,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 find_program(DYNASKOP_WINE wine)
 if(DYNASKOP_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${DYNASKOP_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)
 endif()
+
+# g++ 12's -Wrestrict warns of a copy of 2^63 bytes inside libstdc++'s
+# std::string when it inlines at -O2 and up (GCC bug 105329); the code has no
+# such copy.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")

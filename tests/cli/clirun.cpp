@@ -1,16 +1,41 @@
 #include "clirun.h"
 
-#include "tests/support/childprocess.h"
-
+#include <cstdlib>
 #include <sstream>
 
 namespace clitest {
+
+namespace {
+
+std::string Setting(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string Program()
+{
+    const std::string program = Setting("DYNASKOP_CLI_PROGRAM");
+    return program.empty() ? DYNASKOP_CLI_BINARY : program;
+}
+
+} // namespace
+
+CliProcess::CliProcess(const std::vector<std::string>& args)
+    : ChildProcess(Program(), args)
+{
+}
+
+bool UnderWine()
+{
+    return !Setting("DYNASKOP_CLI_PROGRAM").empty();
+}
 
 CliResult RunCli(const std::vector<std::string>& args, int timeoutMs)
 {
     CliResult result;
     const unsigned long long start = testsupport::NowMicros();
-    testsupport::ChildProcess cli(DYNASKOP_CLI_BINARY, args);
+    CliProcess cli(args);
     if (!cli.Started())
         return result;
     const std::optional<int> status = cli.Wait(timeoutMs);

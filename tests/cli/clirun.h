@@ -1,9 +1,23 @@
 #pragma once
 
+#include "tests/support/childprocess.h"
+
 #include <string>
 #include <vector>
 
 namespace clitest {
+
+// dynaskop-cli as a child process. The program is this build's, unless
+// DYNASKOP_CLI_PROGRAM names another: the Windows build's, through a
+// launcher that runs it under Wine.
+class CliProcess : public testsupport::ChildProcess {
+public:
+    explicit CliProcess(const std::vector<std::string>& args);
+};
+
+// The program is the Windows build's under Wine, which cannot do everything
+// a test may ask of it; such a test says why and skips.
+bool UnderWine();
 
 struct CliResult {
     int exitCode = -2; // -2: did not end in time, -1: killed by a signal

@@ -85,7 +85,7 @@ TEST_P(CliCablePull, EndsWithoutAnswerAndTheSameRunSucceedsOnceTheControllerIsBa
 {
     const PullCase& c = GetParam();
     const std::size_t before = sim->Requests().size();
-    testsupport::ChildProcess cli(DYNASKOP_CLI_BINARY, Args(c.command));
+    CliProcess cli(Args(c.command));
     ASSERT_TRUE(cli.Started());
     ASSERT_GE(sim->WaitForRequests(before + c.requestsBefore, 30000).size(),
               before + c.requestsBefore);

@@ -43,6 +43,8 @@ TEST(CliFailure, MissingDeviceIsALocalFailure)
 
 TEST(CliFailure, DeviceHeldByAnotherProgramIsALocalFailure)
 {
+    if (UnderWine())
+        GTEST_SKIP() << "Wine opens a device that a Linux program holds";
     SimServer sim;
     ASSERT_TRUE(sim.Ok());
     const int holder = open(sim.Pty().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -173,7 +175,7 @@ TEST(CliInterrupt, SigintEndsAThrottleReadAndFreesThePort)
     // Paced like the real line, the read takes about 3.8 s.
     SimServer sim({"--baud", "9600"});
     ASSERT_TRUE(sim.Ok());
-    testsupport::ChildProcess cli(DYNASKOP_CLI_BINARY, At(sim.Pty(), {"throttle"}));
+    CliProcess cli(At(sim.Pty(), {"throttle"}));
     ASSERT_TRUE(cli.Started());
     ASSERT_GE(sim.WaitForRequests(40, 30000).size(), 40u);
     cli.Signal(SIGINT);
@@ -192,17 +194,42 @@ TEST(CliInterrupt, SigintEndsAThrottleReadAndFreesThePort)
     EXPECT_EQ(sim.Requests().size(), sent + 1);
 }
 
+// A second copy of the tool cannot take the port that the first one holds
+// (on Windows, the device is opened without sharing).
+TEST(CliFailure, PortHeldByAnotherCopyIsALocalFailure)
+{
+    if (UnderWine())
+        GTEST_SKIP() << "Wine does not keep a serial device opened without sharing from a second "
+                        "opening; Windows does";
+    SimServer sim;
+    ASSERT_TRUE(sim.Ok());
+    CliProcess first(At(sim.Pty(), {"monitor", "--interval", "60000", "error-flags"}));
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(first.ReadLine(30000).has_value()); // it holds the port now
+    const std::size_t sent = sim.Requests().size();
+    const CliResult second = RunCli(At(sim.Pty(), {"info"}));
+    first.Signal(SIGINT);
+    EXPECT_EQ(first.Wait(30000), std::optional<int>(130));
+    EXPECT_EQ(second.exitCode, 3);
+    EXPECT_EQ(second.err, "dynaskop-cli: cannot open port '" + sim.Pty() +
+                              "': in use by another program\n");
+    EXPECT_EQ(sim.Requests().size(), sent);
+}
+
 // Each stop signal ends the wait for a reply at once, not after the retries
 // (three attempts of three 5 s waits here), and the port is let go cleanly.
 TEST(CliInterrupt, EveryStopSignalEndsAWaitForAReplyAtOnce)
 {
     SimServer sim({"--silent"});
     ASSERT_TRUE(sim.Ok());
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // Under Wine only SIGINT reaches a Windows program, as Ctrl+C; SIGTERM
+    // and SIGHUP end Wine itself.
+    const std::vector<int> signals =
+        UnderWine() ? std::vector<int>{SIGINT} : std::vector<int>{SIGINT, SIGTERM, SIGHUP};
+    for (const int signal : signals) {
         SCOPED_TRACE(strsignal(signal));
         const std::size_t before = sim.Requests().size();
-        testsupport::ChildProcess cli(DYNASKOP_CLI_BINARY,
-                                      At(sim.Pty(), {"--retry-delay", "5000", "get-eeprom", "7"}));
+        CliProcess cli(At(sim.Pty(), {"--retry-delay", "5000", "get-eeprom", "7"}));
         ASSERT_TRUE(cli.Started());
         ASSERT_GE(sim.WaitForRequests(before + 1, 30000).size(), before + 1);
         const unsigned long long signalled = testsupport::NowMicros();

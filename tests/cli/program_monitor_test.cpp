@@ -93,9 +93,7 @@ TEST(CliMonitor, LogsInTheMonitorsFormatAndAnInterruptLeavesItComplete)
     ScratchDir dir;
     ASSERT_TRUE(dir.Ok());
     const std::string path = dir.File("Monitor.log");
-    testsupport::ChildProcess cli(
-        DYNASKOP_CLI_BINARY,
-        At(sim.Pty(), {"monitor", "--interval", "60000", "--log", path, "error-flags"}));
+    CliProcess cli(At(sim.Pty(), {"monitor", "--interval", "60000", "--log", path, "error-flags"}));
     ASSERT_TRUE(cli.Started());
     ASSERT_TRUE(cli.ReadLine(30000).has_value()); // the first poll is out
     const unsigned long long signalled = testsupport::NowMicros();

@@ -25,7 +25,11 @@ TEST(CliPorts, TextAndJsonNameTheSameDevicesInTheSameOrder)
     std::vector<std::string> fromJson;
     for (const nlohmann::json& port : ports) {
         const std::string path = port.at("path");
-        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+        // Windows names a port, where Linux gives the device's path.
+        if (UnderWine())
+            EXPECT_EQ(path.rfind("COM", 0), 0u) << path;
+        else
+            EXPECT_TRUE(std::filesystem::exists(path)) << path;
         fromJson.push_back(path);
     }
     std::vector<std::string> fromText;

@@ -139,8 +139,7 @@ TEST_F(CliUpgrade, AnUpgradeCutOffByTheControllersEndIsFinishedByTheNextRun)
     auto sim =
         std::make_unique<SimServer>(std::vector<std::string>{"--save", images, "--baud", "9600"});
     ASSERT_TRUE(sim->Ok());
-    testsupport::ChildProcess cli(DYNASKOP_CLI_BINARY,
-                                  At(sim->Pty(), {"--no-backup", "upgrade", "program.hex"}));
+    CliProcess cli(At(sim->Pty(), {"--no-backup", "upgrade", "program.hex"}));
     ASSERT_TRUE(cli.Started());
     // The mode, the start address and its read-back, the reset, a poll,
     // then a few of the file's words.
