@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -318,6 +319,33 @@ TEST(CliExportErrors, AFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
     EXPECT_EQ(ReadFile(path).size(), 95u);
     locked.Unlock();
     EXPECT_EQ(dir.Entries().size(), 1u);
+}
+
+// Files are written where the technician says, whatever script their names
+// are in; on Windows also with either separator.
+TEST(CliFileNames, NamesInAnyScriptAreWrittenWhereSaid)
+{
+    SimServer sim;
+    ASSERT_TRUE(sim.Ok());
+    ScratchDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string folder = dir.File("Pr\xC3\xBC" "fstand \xCE\xA9 \xE6\x97\xA5"); // "Prüfstand Ω 日"
+    ASSERT_TRUE(std::filesystem::create_directory(ScratchDir::Utf8Path(folder)));
+
+    const std::string errors = folder + "/Fehler-\xC3\xA4\xC3\xB6.txt"; // "Fehler-äö.txt"
+    const CliResult exported = RunCli(At(sim.Pty(), {"export-errors", errors}));
+    EXPECT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_EQ(exported.out, "export written " + errors + "\n");
+    EXPECT_EQ(ScratchDir::Read(errors).size(), 95u);
+
+    // Windows takes a backslash as a separator too; on Linux it is part of a name.
+    const std::string separator = UnderWine() ? "\\" : "/";
+    const std::string set = folder + separator + "S\xC3\xA4tze.json"; // "Sätze.json"
+    const CliResult backup = RunCli(At(sim.Pty(), {"backup", set}));
+    EXPECT_EQ(backup.exitCode, 0) << backup.err;
+    EXPECT_EQ(RunCli(At(sim.Pty(), {"diff", set})).exitCode, 0);
+    EXPECT_EQ(dir.Entries().size(), 1u);
+    EXPECT_NE(ScratchDir::Read(folder + "/S\xC3\xA4tze.json").find("\"format\""), std::string::npos);
 }
 
 TEST(CliReset, SendsTheResetRequest)

@@ -1,0 +1,43 @@
+# Test of the Windows package: makes the ZIP in a folder of its own, unpacks
+# it, and checks that it holds the program (which runs under Wine and says
+# how Windows names ports) and the README text with Windows line ends.
+# -DBUILD=<build-win> -DWINE_RUN=<scripts/wine-run>
+set(work ${BUILD}/package-check)
+file(REMOVE_RECURSE ${work})
+file(MAKE_DIRECTORY ${work}/unpacked)
+execute_process(COMMAND cpack --config ${BUILD}/CPackConfig.cmake -B ${work}
+                RESULT_VARIABLE packed OUTPUT_QUIET)
+file(GLOB zip ${work}/dynaskop-cli-*-win64.zip)
+if(NOT packed EQUAL 0 OR NOT zip)
+  message(FATAL_ERROR "cpack made no ZIP (${packed})")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${zip} WORKING_DIRECTORY ${work}/unpacked)
+get_filename_component(top ${zip} NAME_WE)
+string(REGEX REPLACE "\\.zip$" "" top "${zip}")
+get_filename_component(top ${top} NAME)
+set(dir ${work}/unpacked/${top})
+file(GLOB entries RELATIVE ${dir} ${dir}/*)
+list(SORT entries)
+if(NOT entries STREQUAL "README.txt;dynaskop-cli.exe")
+  message(FATAL_ERROR "the ZIP holds '${entries}'")
+endif()
+# file(READ) drops the CRs; the size tells whether every line had one.
+file(READ ${dir}/README.txt readme)
+file(SIZE ${dir}/README.txt size)
+string(LENGTH "${readme}" length)
+string(REGEX MATCHALL "\n" line_ends "${readme}")
+list(LENGTH line_ends lines)
+math(EXPR crlf_size "${length} + ${lines}")
+string(FIND "${readme}" "\n## The command-line tool\n" heading)
+string(FIND "${readme}" "### On Windows\n" windows)
+string(FIND "${readme}" "## Reliability" next)
+if(heading LESS 0 OR windows LESS 0 OR NOT next EQUAL -1 OR NOT size EQUAL crlf_size)
+  message(FATAL_ERROR "README.txt is not the command-line section in CRLF")
+endif()
+execute_process(COMMAND ${WINE_RUN} ${dir}/dynaskop-cli.exe --help RESULT_VARIABLE status
+                OUTPUT_VARIABLE help)
+string(FIND "${help}" "COM1..COM256" named)
+if(NOT status EQUAL 0 OR named LESS 0)
+  message(FATAL_ERROR "the packed program's --help: status ${status}\n${help}")
+endif()
+file(REMOVE_RECURSE ${work})
