@@ -63,7 +63,6 @@ void CSerialPort::KeepRead(int count, uint8_t& out, uint32_t* generation)
         *generation = m_inputGeneration.load();
 }
 
-
 int CSerialPort::WriteTimeoutMs(int count) const
 {
     const uint64_t lineMs =

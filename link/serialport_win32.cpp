@@ -16,20 +16,28 @@
 #include "platform/waitany.h"
 #include "platform/win32text.h"
 
+#include <cctype>
 #include <windows.h>
 
 struct CSerialPort::SystemState {
     // Overlapped records need a manual-reset event; each direction has its
-    // own, so a read and a write may be pending together.
+    // own, so a read and a write may be pending together. ReadFile and
+    // WriteFile reset the event themselves as they start.
     platform::ManualResetEvent readDone;
     platform::ManualResetEvent writeDone;
+    // The read of the first byte. Its status tells a discard, without asking
+    // the system, whether the read has taken a byte that the reader has not
+    // kept yet.
+    OVERLAPPED firstByte{};
+    // Under the input lock: the first-byte read is started and its bytes
+    // not yet kept or dropped.
+    bool readInFlight = false;
+    // Input was discarded after the read had taken its byte and before the
+    // reader kept it: that byte is of the old input. Under the input lock.
+    bool readIsStale = false;
     // The read time-out the device was last given, so a new one is applied
     // before the next read.
     int appliedReadTimeoutMs = -1;
-    // Input was discarded after the pending read had taken its byte and
-    // before the reader kept it: that byte is of the old input. Under the
-    // input lock.
-    bool readIsStale = false;
 };
 
 namespace {
@@ -58,6 +66,17 @@ PortOpenError FromOpenError(DWORD error)
     case ERROR_INVALID_FUNCTION: return PortOpenError::NotSerialLine;
     default: return PortOpenError::Other;
     }
+}
+
+// The console is a character device too, and no line to a controller;
+// taking it over would wreck the session the technician is typing in.
+bool IsConsoleName(std::string name)
+{
+    if (name.rfind("\\\\.\\", 0) == 0)
+        name.erase(0, 4);
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name == "CON" || name == "CONIN$" || name == "CONOUT$";
 }
 
 PortOpenError Refuse(HANDLE h, PortOpenError error, DWORD systemError, std::string* detail)
@@ -96,7 +115,8 @@ int Finish(HANDLE h, OVERLAPPED& request, platform::Event* owner, platform::Even
            platform::Event& done, int timeoutMs, DWORD& error, bool& interrupted)
 {
     interrupted = false;
-    const platform::WaitResult r = platform::WaitAny({owner, &stop}, {{done.Handle(), 0}}, timeoutMs);
+    const platform::WaitResult r =
+        platform::WaitAny({owner, &stop}, {{done.Handle(), 0}}, timeoutMs);
     if (r.status != platform::WaitStatus::Fd) {
         interrupted = r.status != platform::WaitStatus::Timeout;
         CancelIoEx(h, &request);
@@ -128,6 +148,8 @@ PortOpenError CSerialPort::OpenDevice(std::string* detail)
         detail->clear();
     if (IsOpen())
         return PortOpenError::AlreadyOpen;
+    if (IsConsoleName(m_portName))
+        return Refuse(INVALID_HANDLE_VALUE, PortOpenError::NotSerialLine, 0, detail);
     const std::wstring path = platform::win32::Wide(DevicePathFor(m_portName));
     // No sharing: a port another program (or this one) holds is refused.
     const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
@@ -190,11 +212,13 @@ CSerialPort::ReadResult CSerialPort::ReadByte(uint8_t& out, uint32_t* generation
     // either finds the read still pending (its byte, when it comes, is new
     // input) or finds it done (see readIsStale).
     uint8_t first = 0;
-    OVERLAPPED request{};
-    request.hEvent = static_cast<HANDLE>(system.readDone.Handle());
+    OVERLAPPED& request = system.firstByte;
     {
         std::lock_guard<std::mutex> rx(m_rxLock);
-        system.readDone.Reset();
+        request = OVERLAPPED{};
+        request.Internal = STATUS_PENDING;
+        request.hEvent = static_cast<HANDLE>(system.readDone.Handle());
+        system.readInFlight = true;
         system.readIsStale = false;
     }
     DWORD got = 0;
@@ -211,6 +235,8 @@ CSerialPort::ReadResult CSerialPort::ReadByte(uint8_t& out, uint32_t* generation
     } else {
         count = -1;
     }
+    std::lock_guard<std::mutex> rx(m_rxLock);
+    system.readInFlight = false;
     if (interrupted)
         return ReadResult::Failed;
     if (count == 0 || (count < 0 && IsEmptyRead(error)))
@@ -219,22 +245,17 @@ CSerialPort::ReadResult CSerialPort::ReadByte(uint8_t& out, uint32_t* generation
         m_lineLost.store(true);
         return ReadResult::Failed;
     }
-
-    std::lock_guard<std::mutex> rx(m_rxLock);
-    if (system.readIsStale) {
-        system.readIsStale = false;
+    if (system.readIsStale)
         return ReadResult::Empty;
-    }
     m_rxBuffer[0] = first;
     int kept = 1;
     DWORD errors = 0;
     COMSTAT status{};
     if (ClearCommError(h, &errors, &status) && status.cbInQue > 0) {
-        const DWORD more = status.cbInQue < sizeof m_rxBuffer - 1 ? status.cbInQue
-                                                                    : sizeof m_rxBuffer - 1;
+        const DWORD more =
+            status.cbInQue < sizeof m_rxBuffer - 1 ? status.cbInQue : sizeof m_rxBuffer - 1;
         OVERLAPPED rest{};
         rest.hEvent = static_cast<HANDLE>(system.readDone.Handle());
-        system.readDone.Reset();
         DWORD moved = 0;
         // The bytes are queued already, so the read ends at once; the wait
         // is bounded all the same.
@@ -249,8 +270,6 @@ CSerialPort::ReadResult CSerialPort::ReadByte(uint8_t& out, uint32_t* generation
                 kept += n;
         }
     }
-    // Kept: a discard from now on throws these bytes away itself.
-    system.readDone.Reset();
     KeepRead(kept, out, generation);
     return ReadResult::Byte;
 }
@@ -261,7 +280,7 @@ void CSerialPort::DiscardInput()
     const HANDLE h = Native(m_handle.load());
     if (h != nullptr) {
         serialline::DiscardInput(h);
-        if (m_system->readDone.IsSet())
+        if (m_system->readInFlight && HasOverlappedIoCompleted(&m_system->firstByte))
             m_system->readIsStale = true;
     }
     m_rxLength = m_rxNext = 0;
@@ -279,7 +298,6 @@ int CSerialPort::Write(const uint8_t* bytes, int count)
     ClearCommError(h, &errors, nullptr);
     OVERLAPPED request{};
     request.hEvent = static_cast<HANDLE>(system.writeDone.Handle());
-    system.writeDone.Reset();
     DWORD written = 0;
     if (WriteFile(h, bytes, static_cast<DWORD>(count), &written, &request))
         return static_cast<int>(written);

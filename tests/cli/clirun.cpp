@@ -21,10 +21,7 @@ std::string Program()
 
 } // namespace
 
-CliProcess::CliProcess(const std::vector<std::string>& args)
-    : ChildProcess(Program(), args)
-{
-}
+CliProcess::CliProcess(const std::vector<std::string>& args) : ChildProcess(Program(), args) {}
 
 bool UnderWine()
 {

@@ -4,6 +4,7 @@
 #include "clirun.h"
 #include "simserver.h"
 #include "tests/support/childprocess.h"
+#include "tests/support/scratchdir.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +33,38 @@ TEST(CliFailure, SilentControllerExitsOneWithTheMessage)
     EXPECT_EQ(sim.Requests(), std::vector<Bytes>(3, ReadEeprom(127)));
 }
 
-TEST(CliFailure, MissingDeviceIsALocalFailure)
+// A port that cannot be had is a local failure with the reason in words,
+// and nothing is sent.
+TEST(CliFailure, PortsThatCannotBeOpenedAreLocalFailuresWithTheReason)
 {
-    const CliResult r = RunCli({"--port", "/nonexistent/ttyDYN", "info"});
-    EXPECT_EQ(r.exitCode, 3);
-    EXPECT_EQ(r.out, "");
-    ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
-    EXPECT_NE(r.err.find("/nonexistent/ttyDYN"), std::string::npos) << r.err;
+    ScratchDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string file = dir.File("plain.txt");
+    ScratchDir::Write(file, "not a line");
+    struct Case {
+        std::string port;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"/nonexistent/ttyDYN", "no such device"},
+        {file, "not a serial line"},
+        {dir.Path(), "not a serial line"},
+    };
+    if (UnderWine()) {
+        // Windows' own names: a COM port that is not there, the null device
+        // and the console.
+        cases.push_back({"COM250", "no such device"});
+        cases.push_back({"NUL", "not a serial line"});
+        cases.push_back({"CON", "not a serial line"});
+    } else {
+        cases.push_back({"/dev/null", "not a serial line"});
+    }
+    for (const Case& c : cases) {
+        const CliResult r = RunCli({"--port", c.port, "info"});
+        EXPECT_EQ(r.exitCode, 3) << c.port;
+        EXPECT_EQ(r.out, "") << c.port;
+        EXPECT_EQ(r.err, "dynaskop-cli: cannot open port '" + c.port + "': " + c.reason + "\n");
+    }
 }
 
 TEST(CliFailure, DeviceHeldByAnotherProgramIsALocalFailure)
@@ -211,8 +237,8 @@ TEST(CliFailure, PortHeldByAnotherCopyIsALocalFailure)
     first.Signal(SIGINT);
     EXPECT_EQ(first.Wait(30000), std::optional<int>(130));
     EXPECT_EQ(second.exitCode, 3);
-    EXPECT_EQ(second.err, "dynaskop-cli: cannot open port '" + sim.Pty() +
-                              "': in use by another program\n");
+    EXPECT_EQ(second.err,
+              "dynaskop-cli: cannot open port '" + sim.Pty() + "': in use by another program\n");
     EXPECT_EQ(sim.Requests().size(), sent);
 }
 

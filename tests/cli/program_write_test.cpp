@@ -329,7 +329,8 @@ TEST(CliFileNames, NamesInAnyScriptAreWrittenWhereSaid)
     ASSERT_TRUE(sim.Ok());
     ScratchDir dir;
     ASSERT_TRUE(dir.Ok());
-    const std::string folder = dir.File("Pr\xC3\xBC" "fstand \xCE\xA9 \xE6\x97\xA5"); // "Prüfstand Ω 日"
+    const std::string folder = dir.File("Pr\xC3\xBC"
+                                        "fstand \xCE\xA9 \xE6\x97\xA5"); // "Prüfstand Ω 日"
     ASSERT_TRUE(std::filesystem::create_directory(ScratchDir::Utf8Path(folder)));
 
     const std::string errors = folder + "/Fehler-\xC3\xA4\xC3\xB6.txt"; // "Fehler-äö.txt"
@@ -345,7 +346,8 @@ TEST(CliFileNames, NamesInAnyScriptAreWrittenWhereSaid)
     EXPECT_EQ(backup.exitCode, 0) << backup.err;
     EXPECT_EQ(RunCli(At(sim.Pty(), {"diff", set})).exitCode, 0);
     EXPECT_EQ(dir.Entries().size(), 1u);
-    EXPECT_NE(ScratchDir::Read(folder + "/S\xC3\xA4tze.json").find("\"format\""), std::string::npos);
+    EXPECT_NE(ScratchDir::Read(folder + "/S\xC3\xA4tze.json").find("\"format\""),
+              std::string::npos);
 }
 
 TEST(CliReset, SendsTheResetRequest)

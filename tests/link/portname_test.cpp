@@ -12,9 +12,9 @@ TEST(PortName, ComNumberTakesAnyCaseAndOnlyItsRange)
         int number;
     };
     const Case cases[] = {
-        {"COM1", 9, 1},     {"com9", 9, 9},     {"CoM5", 256, 5},  {"COM10", 9, 0},
+        {"COM1", 9, 1},       {"com9", 9, 9},     {"CoM5", 256, 5},  {"COM10", 9, 0},
         {"COM256", 256, 256}, {"COM257", 256, 0}, {"COM0", 256, 0},  {"COM01", 256, 0},
-        {"COM", 256, 0},    {"COM1a", 256, 0},  {"XCOM1", 256, 0}, {"COM1000", 9999, 0},
+        {"COM", 256, 0},      {"COM1a", 256, 0},  {"XCOM1", 256, 0}, {"COM1000", 9999, 0},
         {"", 9, 0},
     };
     for (const Case& c : cases)

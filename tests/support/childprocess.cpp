@@ -123,9 +123,12 @@ std::optional<int> ChildProcess::Wait(int timeoutMs)
         int status = 0;
         const pid_t r = waitpid(m_pid, &status, WNOHANG);
         if (r == m_pid) {
-            // The child has gone: whatever it wrote is in the pipes now.
-            while (m_stdout >= 0 || m_stderr >= 0)
-                Drain(1000);
+            // The child has gone: whatever it wrote is in the pipes now. A
+            // process it left behind may hold them open (a server it
+            // started), so the draining stops after a while.
+            const unsigned long long drainEnd = NowMicros() + 10'000'000ull;
+            while ((m_stdout >= 0 || m_stderr >= 0) && NowMicros() < drainEnd)
+                Drain(100);
             m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             return m_status;
         }

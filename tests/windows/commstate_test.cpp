@@ -46,8 +46,8 @@ TEST(CommState, RawLineIsBinary9600EightNoneOneWithEverythingElseOff)
 TEST(CommState, EverySettingGoesIntoTheRecordAndComesBack)
 {
     const LineSettings cases[] = {
-        Line(9600, 8, 0, 0, false, 0),   Line(19200, 7, 2, 2, false, 1),
-        Line(2400, 8, 3, 0, true, 2),    Line(256000, 5, 4, 2, false, 3),
+        Line(9600, 8, 0, 0, false, 0), Line(19200, 7, 2, 2, false, 1),
+        Line(2400, 8, 3, 0, true, 2),  Line(256000, 5, 4, 2, false, 3),
         Line(14400, 6, 1, 0, true, 0),
     };
     for (const LineSettings& s : cases) {

@@ -36,8 +36,7 @@ std::vector<std::string> Listed(const std::string& folder)
 {
     std::vector<std::string> names;
     WIN32_FIND_DATAW found;
-    const HANDLE search =
-        FindFirstFileW(platform::win32::Wide(folder + "\\*").c_str(), &found);
+    const HANDLE search = FindFirstFileW(platform::win32::Wide(folder + "\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return names;
     do {
@@ -50,7 +49,8 @@ std::vector<std::string> Listed(const std::string& folder)
     return names;
 }
 
-const std::string kFolder = "Pr\xC3\xBC" "fstand \xE6\x97\xA5\xE6\x9C\xAC";   // "Prüfstand 日本"
+const std::string kFolder = "Pr\xC3\xBC"
+                            "fstand \xE6\x97\xA5\xE6\x9C\xAC";             // "Prüfstand 日本"
 const std::string kFile = "Fehler-\xC3\xA4\xC3\xB6\xC3\xBC-\xCE\xA9.json"; // "Fehler-äöü-Ω.json"
 
 } // namespace
