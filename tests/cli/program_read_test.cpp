@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -50,6 +52,32 @@ TEST(CliInfo, FactoryControllerInTheControlPanelsReadingOrder)
     for (uint8_t cell : {127, 4, 16, 17, 7, 8, 9, 10, 11, 5, 23})
         expected.push_back(ReadEeprom(cell));
     EXPECT_EQ(sim.Requests(), expected);
+}
+
+// On Windows a port is named COMn, as Wine names the pty it is given as
+// one (a link in the prefix's dosdevices folder).
+TEST(CliInfo, ComNameOpensThePortOfThatNumber)
+{
+    if (!UnderWine())
+        GTEST_SKIP() << "Linux names COM1..COM9 for the built-in ports only";
+    SimServer sim;
+    ASSERT_TRUE(sim.Ok());
+    // Each test has its own pty, so a number made from the pty's is free.
+    const int number = 10 + std::atoi(sim.Pty().substr(sim.Pty().rfind('/') + 1).c_str());
+    ASSERT_LE(number, 256) << sim.Pty();
+    const char* prefix = std::getenv("WINEPREFIX");
+    const std::filesystem::path link =
+        std::filesystem::path(prefix != nullptr ? prefix : DYNASKOP_WINE_PREFIX) / "dosdevices" /
+        ("com" + std::to_string(number));
+    std::error_code ignored;
+    std::filesystem::remove(link, ignored);
+    std::filesystem::create_symlink(sim.Pty(), link);
+    const std::string name = "COM" + std::to_string(number);
+    const CliResult r = RunCli({"--port", name, "info"});
+    std::filesystem::remove(link, ignored);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, kFactoryInfo);
+    EXPECT_EQ(sim.Requests().size(), 11u);
 }
 
 TEST(CliInfo, JsonHoldsTheSameValues)
