@@ -42,6 +42,9 @@ struct CSerialPort::SystemState {
 
 namespace {
 
+// How long bytes that the driver holds already may take to be handed over.
+constexpr int kQueuedReadMs = 100;
+
 HANDLE Native(platform::NativeHandle handle)
 {
     return static_cast<HANDLE>(handle);
@@ -258,14 +261,14 @@ CSerialPort::ReadResult CSerialPort::ReadByte(uint8_t& out, uint32_t* generation
         rest.hEvent = static_cast<HANDLE>(system.readDone.Handle());
         DWORD moved = 0;
         // The bytes are queued already, so the read ends at once; the wait
-        // is bounded all the same.
+        // (under the input lock) is bounded all the same, and short.
         if (ReadFile(h, m_rxBuffer + 1, more, &moved, &rest))
             kept += static_cast<int>(moved);
         else if (GetLastError() == ERROR_IO_PENDING) {
             DWORD restError = 0;
             bool restInterrupted = false;
             const int n = Finish(h, rest, m_owner.load(), m_reader.StopEvent(), system.readDone,
-                                 timeoutMs + 1000, restError, restInterrupted);
+                                 kQueuedReadMs, restError, restInterrupted);
             if (n > 0)
                 kept += n;
         }
