@@ -204,7 +204,8 @@ bool SimController::Respond(const Packet& request, uint64_t arrivedMicros, Packe
         ++m_counts.writesNotStuck;
     // A silent controller still hears and obeys; only its transmitter is
     // dead.
-    if (outcome != ControllerCore::Outcome::Answered || m_faults.silent)
+    if (outcome != ControllerCore::Outcome::Answered || m_faults.silent ||
+        (m_faults.silentAfterReplies != 0 && m_replies >= m_faults.silentAfterReplies))
         return false;
     if (m_faults.wrongAddress)
         ++m_counts.wrongAddress;

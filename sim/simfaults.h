@@ -29,6 +29,10 @@ struct SimFaults {
     // (its writes time out), as with a broken transmit wire; the n-th reply
     // itself still arrives. Setting the faults again lets the tool send.
     unsigned haltToolOutputAfterReplies = 0;
+    // 0 off; once that many replies have gone out, nothing more is answered
+    // (as silent), as with a controller whose transmitter dies at that
+    // exact point of the work.
+    unsigned silentAfterReplies = 0;
     // A reset always comes up in the bootloader, whatever the start-address
     // cell holds, as with a program that never starts.
     bool programDoesNotStart = false;

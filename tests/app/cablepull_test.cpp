@@ -54,7 +54,7 @@ struct WindowPullCase {
     std::function<void(CablePullTest&)> prepare;
     // Does the work; returns once it has ended, its boxes answered.
     std::function<void(CablePullTest&)> run;
-    std::size_t requestsBefore; // how far the work gets before the pull
+    std::size_t requestsBefore; // how many of the work's requests are answered before the pull
     Pull pull;
     // Whether the work, run again with the controller back, did its job.
     std::function<bool(CablePullTest&)> succeeded;
@@ -109,28 +109,34 @@ public:
         frame->SendCommand(command::kUpgrade);
     }
 
-    // From another thread, as the line does: once the work has made this
-    // many requests more, the cable goes or the controller freezes.
+    // The controller answers that many more requests and then nothing, so
+    // the work is cut off at that point however loaded the machine is. For
+    // a pulled cable the line then goes too, from another thread as it
+    // would, once the first unanswered request has come.
     void PullAfter(std::size_t requests, Pull pull)
     {
+        sim::SimFaults faults = sim.GetFaults();
+        faults.silent = requests == 0;
+        faults.silentAfterReplies = static_cast<unsigned>(requests);
+        sim.SetFaults(faults);
         const std::size_t at = sim.RequestCount() + requests;
         m_puller = std::thread([this, at, pull] {
-            while (sim.RequestCount() < at && !m_stopPuller)
+            while (sim.RequestCount() <= at && !m_stopPuller)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             if (m_stopPuller)
                 return;
             if (pull == Pull::Hangup)
                 sim.Stop();
-            else
-                SetSilent(true);
             m_pulled = true;
         });
     }
 
-    void SetSilent(bool silent)
+    // The controller answering again, every fault gone.
+    void Answering()
     {
         sim::SimFaults faults = sim.GetFaults();
-        faults.silent = silent;
+        faults.silent = false;
+        faults.silentAfterReplies = 0;
         sim.SetFaults(faults);
     }
 
@@ -138,10 +144,9 @@ public:
     // the port dialog.
     void BringBack(Pull pull)
     {
-        if (pull == Pull::Freeze) {
-            SetSilent(false);
+        Answering();
+        if (pull == Pull::Freeze)
             return;
-        }
         std::string error;
         ASSERT_TRUE(sim.Start(&error)) << error;
         WithDialogOf<CPortDlg>(command::kPort, [this](CPortDlg& dialog) {
@@ -308,9 +313,9 @@ const WindowPullCase kCases[] = {
      [](CablePullTest& t) { return t.Outcome().find("Control Panel read") != std::string::npos; }},
     {"RefreshFreeze", NoPreparation, Refresh, 3, Pull::Freeze,
      [](CablePullTest& t) { return t.Outcome().find("Control Panel read") != std::string::npos; }},
-    // The write goes out; its read-back finds no controller.
-    {"SetHangup", RefreshWithSlowWrites, SetPlugBrake, 1, Pull::Hangup, PlugBrakeWritten},
-    {"SetFreeze", RefreshWithSlowWrites, SetPlugBrake, 1, Pull::Freeze, PlugBrakeWritten},
+    // The write goes out and is obeyed, but nothing answers it.
+    {"SetHangup", RefreshWithSlowWrites, SetPlugBrake, 0, Pull::Hangup, PlugBrakeWritten},
+    {"SetFreeze", RefreshWithSlowWrites, SetPlugBrake, 0, Pull::Freeze, PlugBrakeWritten},
     {"MonitorHangup", OnMonitorPage, Poll, 20, Pull::Hangup,
      [](CablePullTest& t) { return t.boxes.empty(); }},
     {"MonitorFreeze", OnMonitorPage, Poll, 20, Pull::Freeze,

@@ -122,6 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"Silent",
                   Faults([](sim::SimFaults& f) { f.silent = true; }),
                   {G::Nothing, G::Nothing, G::Nothing, G::Nothing, G::Nothing, G::Nothing}},
+        FaultCase{"SilentAfterFourReplies",
+                  Faults([](sim::SimFaults& f) { f.silentAfterReplies = 4; }),
+                  {G::Reply, G::Reply, G::Reply, G::Reply, G::Nothing, G::Nothing}},
         FaultCase{"DropEverySecond",
                   Faults([](sim::SimFaults& f) { f.dropEveryNth = 2; }),
                   {G::Reply, G::Nothing, G::Reply, G::Nothing, G::Reply, G::Nothing}},
@@ -137,10 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Both count the same replies; a reply that is dropped is not sent
         // corrupted.
         FaultCase{"DropTwoCorruptThree",
-                  Faults([](sim::SimFaults& f) {
-                      f.dropEveryNth = 2;
-                      f.corruptEveryNth = 3;
-                  }),
+                  Faults(
+                      [](sim::SimFaults& f) {
+                          f.dropEveryNth = 2;
+                          f.corruptEveryNth = 3;
+                      }),
                   {G::Reply, G::Nothing, G::BadChecksum, G::Nothing, G::Reply, G::Nothing}},
         FaultCase{"ChangeByteEverySecond",
                   Faults([](sim::SimFaults& f) { f.changeByteEveryNth = 2; }),
