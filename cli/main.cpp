@@ -35,5 +35,8 @@ int main(int argc, char** argv)
     RunEnvironment environment;
     environment.progressTerminal = platform::StandardErrorIsTerminal() ? &std::cerr : nullptr;
     environment.cancel = &cancel;
-    return Run(platform::ProgramArguments(argc, argv), std::cout, std::cerr, environment);
+    const int status =
+        Run(platform::ProgramArguments(argc, argv), std::cout, std::cerr, environment);
+    platform::ReportStopped();
+    return status;
 }

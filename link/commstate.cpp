@@ -2,6 +2,11 @@
 
 namespace serialline {
 
+namespace {
+constexpr char kXon = 0x11;
+constexpr char kXoff = 0x13;
+} // namespace
+
 void SetRaw(DCB& dcb)
 {
     const DWORD length = dcb.DCBlength;
@@ -14,6 +19,10 @@ void SetRaw(DCB& dcb)
     dcb.fBinary = TRUE;
     dcb.fDtrControl = DTR_CONTROL_DISABLE;
     dcb.fRtsControl = RTS_CONTROL_DISABLE;
+    // SetCommState refuses a record whose XON and XOFF characters are the
+    // same, even with XON/XOFF off (where they do nothing).
+    dcb.XonChar = kXon;
+    dcb.XoffChar = kXoff;
 }
 
 void Encode(const LineSettings& s, DCB& dcb)
@@ -25,11 +34,9 @@ void Encode(const LineSettings& s, DCB& dcb)
     dcb.StopBits = s.stopBits;
     dcb.fOutX = s.outXonXoff ? TRUE : FALSE;
     dcb.fInX = FALSE;
-    if (s.outXonXoff) {
-        // Zero would stop output at every 0x00 in a packet.
-        dcb.XonChar = 0x11;
-        dcb.XoffChar = 0x13;
-    }
+    // Zero would stop output at every 0x00 in a packet.
+    dcb.XonChar = kXon;
+    dcb.XoffChar = kXoff;
     dcb.fRtsControl = s.rtsControl;
     dcb.fOutxCtsFlow = FALSE;
     dcb.fOutxDsrFlow = FALSE;

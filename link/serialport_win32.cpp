@@ -94,20 +94,23 @@ PortOpenError Refuse(HANDLE h, PortOpenError error, DWORD systemError, std::stri
 bool SetReadTimeouts(HANDLE h, int readTimeoutMs)
 {
     COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = 0;
-    timeouts.ReadTotalTimeoutMultiplier = 0;
-    timeouts.ReadTotalTimeoutConstant = static_cast<DWORD>(readTimeoutMs);
+    if (readTimeoutMs == 0) {
+        // Whatever is waiting, at once, as a read of a POSIX line does.
+        timeouts.ReadIntervalTimeout = MAXDWORD;
+    } else if (readTimeoutMs > 0) {
+        timeouts.ReadTotalTimeoutConstant = static_cast<DWORD>(readTimeoutMs);
+    }
+    // All zero for a negative time-out: the read waits for its byte.
     // Writes are bounded by the port's own wait, which can also cancel them.
-    timeouts.WriteTotalTimeoutMultiplier = 0;
-    timeouts.WriteTotalTimeoutConstant = 0;
     return SetCommTimeouts(h, &timeouts) != 0;
 }
 
 // A read that the driver ended by its time-out; Wine reports it as a
-// failure with ERROR_TIMEOUT rather than as a read of no bytes.
+// failure with ERROR_TIMEOUT rather than as a read of no bytes, and a
+// driver may report STATUS_IO_TIMEOUT (ERROR_SEM_TIMEOUT).
 bool IsEmptyRead(DWORD error)
 {
-    return error == ERROR_TIMEOUT || error == WAIT_TIMEOUT;
+    return error == ERROR_TIMEOUT || error == WAIT_TIMEOUT || error == ERROR_SEM_TIMEOUT;
 }
 
 // Waits for an overlapped operation, or until the stop or shutdown event or
@@ -120,15 +123,20 @@ int Finish(HANDLE h, OVERLAPPED& request, platform::Event* owner, platform::Even
     interrupted = false;
     const platform::WaitResult r =
         platform::WaitAny({owner, &stop}, {{done.Handle(), 0}}, timeoutMs);
+    const bool timedOut = r.status == platform::WaitStatus::Timeout;
     if (r.status != platform::WaitStatus::Fd) {
-        interrupted = r.status != platform::WaitStatus::Timeout;
+        interrupted = !timedOut;
         CancelIoEx(h, &request);
     }
+    // A cancelled request is always completed by the driver, so this wait
+    // ends; the request and its buffer must not go before it does.
     DWORD moved = 0;
     if (GetOverlappedResult(h, &request, &moved, TRUE))
         return static_cast<int>(moved);
     error = GetLastError();
-    if (error == ERROR_OPERATION_ABORTED && !interrupted)
+    // Aborted by the time-out here is an empty read; aborted by the driver
+    // itself (an adapter pulled) is a line that went.
+    if (error == ERROR_OPERATION_ABORTED && timedOut)
         error = ERROR_TIMEOUT;
     return moved > 0 ? static_cast<int>(moved) : -1;
 }
@@ -234,7 +242,7 @@ CSerialPort::ReadResult CSerialPort::ReadByte(uint8_t& out, uint32_t* generation
         // The driver's time-out ends the read; the wait's own is a margin
         // for a driver that does not keep it.
         count = Finish(h, request, m_owner.load(), m_reader.StopEvent(), system.readDone,
-                       timeoutMs + 1000, error, interrupted);
+                       timeoutMs < 0 ? -1 : timeoutMs + 1000, error, interrupted);
     } else {
         count = -1;
     }

@@ -25,7 +25,10 @@ public:
     void Set();
     void Reset();
 
-    // Whether the event is signalled now; consumes nothing.
+    // Whether the event is signalled now; consumes nothing. (Windows can
+    // only look at an auto-reset event by taking its signal and giving it
+    // back, which another thread may see; the link asks it of manual-reset
+    // events only.)
     bool IsSet() const;
 
     // For a waiter that found the descriptor readable: an auto-reset event

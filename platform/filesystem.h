@@ -61,8 +61,9 @@ std::string ResolvedPath(const std::string& path);
 std::string DirectoryPart(const std::string& path);
 std::string NamePart(const std::string& path);
 
-// A new, empty, private file in the folder of target, named after it and
-// hidden; its descriptor and name, or -1 with errno set.
+// A new, empty, private file in the folder of target, named after it with a
+// leading dot (hidden on Linux); its descriptor and name, or -1 with errno
+// set.
 struct TemporaryFile {
     int fd = -1;
     std::string path;

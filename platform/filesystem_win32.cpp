@@ -24,31 +24,61 @@ bool FailWith(DWORD error)
     return false;
 }
 
+bool IsFolder(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Windows refuses a folder as "permission denied", which sends the user
+// looking for rights he has; it is told as a folder, as on Linux.
+void TellFolderApart(const std::string& path)
+{
+    if (errno == EACCES && IsFolder(path))
+        errno = EISDIR;
+}
+
+// A C runtime descriptor on a file opened with every kind of sharing, so
+// that another program may read it, and rename or delete it (a second copy
+// moving its old log aside), as on Linux.
+int OpenShared(const std::string& path, DWORD access)
+{
+    const HANDLE h = CreateFileW(Wide(path).c_str(), access,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        FailWith(GetLastError());
+        TellFolderApart(path);
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(h);
+        errno = EMFILE;
+    }
+    return fd;
+}
+
 } // namespace
 
 std::FILE* OpenStdioFile(const std::string& path, const char* mode)
 {
     std::FILE* file = _wfopen(Wide(path).c_str(), Wide(mode).c_str());
-    // Windows refuses a folder as "permission denied", which sends the user
-    // looking for rights he has.
-    if (file == nullptr && errno == EACCES) {
-        const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            errno = EISDIR;
-    }
+    if (file == nullptr)
+        TellFolderApart(path);
     return file;
 }
 
 int OpenForAppending(const std::string& path)
 {
-    return _wopen(Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY | _O_NOINHERIT,
-                  _S_IREAD | _S_IWRITE);
+    // Append access alone: the system puts every write at the end in one
+    // step, also with another program writing the same file.
+    return OpenShared(path, FILE_APPEND_DATA | SYNCHRONIZE);
 }
 
 int OpenForWriting(const std::string& path)
 {
-    return _wopen(Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT,
-                  _S_IREAD | _S_IWRITE);
+    return OpenShared(path, GENERIC_WRITE);
 }
 
 bool WriteAll(int fd, std::string_view bytes)
@@ -155,8 +185,8 @@ TemporaryFile CreateTemporaryBeside(const std::string& target)
         if (file.fd >= 0 || errno != EEXIST)
             break;
     }
-    if (file.fd >= 0)
-        SetFileAttributesW(Wide(file.path).c_str(), FILE_ATTRIBUTE_HIDDEN);
+    // Not hidden: the rename keeps the attributes, and the file the user
+    // chose would end up hidden too.
     return file;
 }
 

@@ -8,7 +8,15 @@ namespace platform {
 // user who does not want to wait. A reader of the output that went away
 // (`| head`) no longer kills the process (SIGPIPE is ignored), so the port
 // is still closed properly. System calls that a signal interrupts go on.
+//
+// On Windows the same handler takes Ctrl+C and Ctrl+Break (as SIGINT) and
+// the console window closing (as SIGTERM), each kind once.
 void InstallStopHandler(void (*handler)(int signalNumber));
+
+// The program has finished what the stop asked for (its port is closed).
+// Windows ends a process soon after its console closes: the handler waits
+// for this, within the few seconds the system grants. Nothing on POSIX.
+void ReportStopped();
 
 // Whether the standard error stream goes to a terminal.
 bool StandardErrorIsTerminal();

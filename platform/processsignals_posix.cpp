@@ -17,6 +17,8 @@ void InstallStopHandler(void (*handler)(int))
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+void ReportStopped() {}
+
 bool StandardErrorIsTerminal()
 {
     return isatty(STDERR_FILENO) == 1;

@@ -11,23 +11,34 @@ namespace platform {
 namespace {
 
 std::atomic<void (*)(int)> g_handler{nullptr};
-std::atomic<int> g_requests{0};
+// How often each kind has come: Ctrl+C, Ctrl+Break, console close.
+std::atomic<int> g_requests[3];
+// Set by ReportStopped.
+HANDLE g_stopped = nullptr;
+
+// The system grants a closing console about five seconds.
+constexpr DWORD kCloseGraceMs = 4500;
 
 // Runs on a thread of its own that the system starts for each event. The
-// first Ctrl+C, Ctrl+Break or console close goes to the handler; a second
-// one ends the process at once, for a user who does not want to wait.
+// first of each kind goes to the handler; a second one of the same kind
+// ends the process at once, for a user who does not want to wait.
 BOOL WINAPI OnConsoleControl(DWORD event)
 {
+    int kind;
     switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-    case CTRL_CLOSE_EVENT: break;
+    case CTRL_C_EVENT: kind = 0; break;
+    case CTRL_BREAK_EVENT: kind = 1; break;
+    case CTRL_CLOSE_EVENT: kind = 2; break;
     default: return FALSE;
     }
-    if (g_requests.fetch_add(1) > 0)
+    if (g_requests[kind].fetch_add(1) > 0)
         ExitProcess(130);
     if (void (*handler)(int) = g_handler.load())
         handler(event == CTRL_CLOSE_EVENT ? SIGTERM : SIGINT);
+    // The process ends as soon as this returns: the work is given the time
+    // to stop and close its port first.
+    if (event == CTRL_CLOSE_EVENT && g_stopped != nullptr)
+        WaitForSingleObject(g_stopped, kCloseGraceMs);
     return TRUE;
 }
 
@@ -35,8 +46,16 @@ BOOL WINAPI OnConsoleControl(DWORD event)
 
 void InstallStopHandler(void (*handler)(int))
 {
+    if (g_stopped == nullptr)
+        g_stopped = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     g_handler.store(handler);
     SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
+
+void ReportStopped()
+{
+    if (g_stopped != nullptr)
+        SetEvent(g_stopped);
 }
 
 bool StandardErrorIsTerminal()

@@ -3,6 +3,7 @@
 #include "win32text.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -24,10 +25,26 @@ std::vector<std::string> ProgramArguments(int argc, char** argv)
     return arguments;
 }
 
+namespace {
+
+UINT g_consoleOutputPage = 0;
+
+void RestoreConsoleOutputPage()
+{
+    SetConsoleOutputCP(g_consoleOutputPage);
+}
+
+} // namespace
+
 void UseBinaryStandardStreams()
 {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+    // The bytes are UTF-8; a console shows them as such for as long as the
+    // program runs, and gets its own code page back afterwards.
+    g_consoleOutputPage = GetConsoleOutputCP();
+    if (g_consoleOutputPage != 0 && g_consoleOutputPage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
+        std::atexit(RestoreConsoleOutputPage);
 }
 
 } // namespace platform

@@ -30,11 +30,12 @@ std::string Utf8(const std::wstring& wide)
 
 std::string ErrorText(unsigned long error)
 {
+    // Language 0: the user's, or whichever the system has; asking for one
+    // that is not installed would give nothing at all.
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT),
-        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring words = length > 0 ? std::wstring(text, length) : std::wstring();
     if (text != nullptr)
         LocalFree(text);

@@ -40,7 +40,10 @@ TEST(CommState, RawLineIsBinary9600EightNoneOneWithEverythingElseOff)
     EXPECT_EQ(dcb.fRtsControl, static_cast<DWORD>(RTS_CONTROL_DISABLE));
     EXPECT_EQ(dcb.XonLim, 0);
     EXPECT_EQ(dcb.XoffLim, 0);
-    EXPECT_EQ(dcb.XonChar + dcb.XoffChar + dcb.ErrorChar + dcb.EofChar + dcb.EvtChar, 0);
+    EXPECT_EQ(dcb.ErrorChar + dcb.EofChar + dcb.EvtChar, 0);
+    // Windows refuses a record whose two are the same.
+    EXPECT_EQ(dcb.XonChar, 0x11);
+    EXPECT_EQ(dcb.XoffChar, 0x13);
 }
 
 TEST(CommState, EverySettingGoesIntoTheRecordAndComesBack)
@@ -59,9 +62,7 @@ TEST(CommState, EverySettingGoesIntoTheRecordAndComesBack)
         EXPECT_EQ(dcb.fParity != 0, s.parity != 0) << s.baudRate;
         // Output is never held for CTS or DSR, whatever the RTS mode.
         EXPECT_FALSE(dcb.fOutxCtsFlow || dcb.fOutxDsrFlow || dcb.fInX) << s.baudRate;
-        if (s.outXonXoff) {
-            EXPECT_EQ(dcb.XonChar, 0x11);
-            EXPECT_EQ(dcb.XoffChar, 0x13);
-        }
+        EXPECT_EQ(dcb.XonChar, 0x11);
+        EXPECT_EQ(dcb.XoffChar, 0x13);
     }
 }

@@ -91,8 +91,11 @@ TEST(WindowsFiles, ReplacingFileWritesAndReplacesUnderANonAsciiName)
         ASSERT_TRUE(file.Commit(content, &reason)) << reason;
         EXPECT_EQ(ReadAll(path), content);
     }
-    // No temporary file stays beside it.
+    // No temporary file stays beside it, and the file is not hidden.
     EXPECT_EQ(Listed(folder), std::vector<std::string>{kFile});
+    const DWORD attributes = GetFileAttributesW(platform::win32::Wide(path).c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0u);
 }
 
 TEST(WindowsFiles, UncommittedReplacementLeavesTheOldContent)
@@ -123,7 +126,7 @@ TEST(WindowsFiles, AFolderOrAMissingFolderIsRefusedWithTheReason)
     EXPECT_FALSE(file.Open(dir.Path() + "\\missing\\" + kFile, &reason));
     EXPECT_EQ(reason, dir.Path() + "\\missing\\" + kFile + ": No such file or directory");
     EXPECT_FALSE(file.Open(dir.Path(), &reason));
-    EXPECT_NE(reason.find(dir.Path() + ": "), std::string::npos) << reason;
+    EXPECT_EQ(reason, dir.Path() + ": Is a directory");
     errno = 0;
     EXPECT_EQ(platform::OpenStdioFile(dir.Path(), "rb"), nullptr);
     EXPECT_EQ(errno, EISDIR);
@@ -180,4 +183,23 @@ TEST(WindowsFiles, LogFileAppendsInCrLfAndMovesAnOldLogAside)
     const std::string backup = names[0] == kFolder + ".log" ? names[1] : names[0];
     EXPECT_EQ(backup.rfind(kFolder + ".log20", 0), 0u) << backup;
     EXPECT_EQ(ReadAll(dir.Path() + "\\" + backup), "line one\r\nline two\r\n");
+}
+
+TEST(WindowsFiles, ASecondLogMovesAsideTheFileAFirstOneStillWrites)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string path = dir.File("Dynaskop.log");
+    CLogFile first(3, false);
+    ASSERT_TRUE(first.Open(path));
+    first.Log(1, "%s", "first 1");
+    CLogFile second(3, false);
+    ASSERT_TRUE(second.Open(path)) << "the first one's file is moved aside while open";
+    first.Log(1, "%s", "first 2");
+    second.Log(1, "%s", "second 1");
+    const std::vector<std::string> names = Listed(dir.Path());
+    ASSERT_EQ(names.size(), 2u);
+    const std::string backup = names[0] == "Dynaskop.log" ? names[1] : names[0];
+    EXPECT_EQ(ReadAll(dir.File(backup)), "first 1\r\nfirst 2\r\n");
+    EXPECT_EQ(ReadAll(path), "second 1\r\n");
 }
