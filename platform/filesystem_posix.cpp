@@ -1,4 +1,5 @@
 #include "filesystem.h"
+#include "filesystem_p.h"
 
 #include <cerrno>
 #include <climits>
@@ -30,19 +31,13 @@ int OpenForWriting(const std::string& path)
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
 }
 
-bool WriteAll(int fd, std::string_view bytes)
+long long detail::WriteSome(int fd, const char* bytes, std::size_t size)
 {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written == 0)
-            errno = EIO;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
+    ssize_t written;
+    do {
+        written = ::write(fd, bytes, size);
+    } while (written < 0 && errno == EINTR);
+    return written;
 }
 
 bool CloseFile(int fd)

@@ -1,4 +1,5 @@
 #include "filesystem.h"
+#include "filesystem_p.h"
 
 #include "win32text.h"
 
@@ -81,19 +82,11 @@ int OpenForWriting(const std::string& path)
     return OpenShared(path, GENERIC_WRITE);
 }
 
-bool WriteAll(int fd, std::string_view bytes)
+long long detail::WriteSome(int fd, const char* bytes, std::size_t size)
 {
-    while (!bytes.empty()) {
-        const unsigned chunk =
-            bytes.size() > (1u << 30) ? (1u << 30) : static_cast<unsigned>(bytes.size());
-        const int written = _write(fd, bytes.data(), chunk);
-        if (written == 0)
-            errno = EIO;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
+    // The C runtime takes an unsigned count.
+    const unsigned chunk = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
+    return _write(fd, bytes, chunk);
 }
 
 bool CloseFile(int fd)
