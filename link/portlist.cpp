@@ -2,9 +2,7 @@
 // The system is asked in portlist_libserialport.cpp or portlist_win32.cpp.
 #include "portlist.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <string_view>
 
 namespace {

@@ -7,7 +7,6 @@
 #include "platform/tickcount.h"
 #include "platform/waitany.h"
 
-#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
