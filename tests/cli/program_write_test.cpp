@@ -350,6 +350,23 @@ TEST(CliFileNames, NamesInAnyScriptAreWrittenWhereSaid)
               std::string::npos);
 }
 
+// A network path whose server is not there: a local failure that names the
+// path, before the controller is read.
+TEST(CliFileNames, UncPathToAMissingServerIsALocalFailure)
+{
+    if (!UnderWine())
+        GTEST_SKIP() << "a UNC path is a Windows name; on Linux it is a file name with backslashes";
+    SimServer sim;
+    ASSERT_TRUE(sim.Ok());
+    const std::string path = "\\\\dynaskop-no-such-server\\share\\errors.txt";
+    const CliResult r = RunCli(At(sim.Pty(), {"export-errors", path}));
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "dynaskop-cli: export-errors FILE: cannot create " + path +
+                         ": No such file or directory\n");
+    EXPECT_EQ(sim.Requests(), std::vector<Bytes>{});
+}
+
 TEST(CliReset, SendsTheResetRequest)
 {
     SimServer sim;
