@@ -11,6 +11,7 @@
 #include "serialport.h"
 
 #include "link/serialline.h"
+#include "platform/filesystem.h"
 #include "platform/manualresetevent.h"
 #include "platform/tickcount.h"
 #include "platform/waitany.h"
@@ -168,8 +169,7 @@ PortOpenError CSerialPort::OpenDevice(std::string* detail)
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         // A folder is refused as "access denied" too, like a port in use.
-        const DWORD attributes = GetFileAttributesW(path.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        if (platform::IsDirectory(DevicePathFor(m_portName)))
             return Refuse(h, PortOpenError::NotSerialLine, error, detail);
         return Refuse(h, FromOpenError(error), error, detail);
     }

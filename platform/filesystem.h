@@ -45,6 +45,8 @@ bool MoveReplacing(const std::string& from, const std::string& to);
 bool RemoveFile(const std::string& path);
 // Whether anything (a file, a folder) has that name.
 bool PathExists(const std::string& path);
+// Whether that name is a folder.
+bool IsDirectory(const std::string& path);
 // A regular file with at least one byte in it.
 bool IsNonEmptyRegularFile(const std::string& path);
 

@@ -84,6 +84,12 @@ bool PathExists(const std::string& path)
     return ::stat(path.c_str(), &status) == 0;
 }
 
+bool IsDirectory(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 bool IsNonEmptyRegularFile(const std::string& path)
 {
     struct stat status {};
@@ -156,8 +162,7 @@ bool MakeDirectory(const std::string& path)
         return true;
     if (errno != EEXIST)
         return false;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    if (IsDirectory(path))
         return true;
     errno = ENOTDIR;
     return false;

@@ -25,17 +25,11 @@ bool FailWith(DWORD error)
     return false;
 }
 
-bool IsFolder(const std::string& path)
-{
-    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 // Windows refuses a folder as "permission denied", which sends the user
 // looking for rights he has; it is told as a folder, as on Linux.
 void TellFolderApart(const std::string& path)
 {
-    if (errno == EACCES && IsFolder(path))
+    if (errno == EACCES && IsDirectory(path))
         errno = EISDIR;
 }
 
@@ -143,6 +137,12 @@ bool PathExists(const std::string& path)
     return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool IsDirectory(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool IsNonEmptyRegularFile(const std::string& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -207,8 +207,7 @@ bool MakeDirectory(const std::string& path)
         return true;
     const DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS) {
-        const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        if (IsDirectory(path))
             return true;
         errno = ENOTDIR;
         return false;
