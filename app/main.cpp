@@ -2,6 +2,7 @@
 #include "app/controllerapp.h"
 #include "app/displaycheck.h"
 #include "app/startoptions.h"
+#include "platform/programinfo.h"
 
 #include <cstdio>
 
@@ -11,6 +12,10 @@ int main(int argc, char** argv)
     const StartOptions options = ParseStartOptions(arguments);
     if (options.help) {
         std::fputs(kStartUsage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(platform::VersionText("dynaskop").c_str(), stdout);
         return 0;
     }
     if (!options.error.empty()) {

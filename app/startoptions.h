@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-// What the tool's own command-line options ask for. Arguments that are not
-// the tool's own (Qt's, such as -platform offscreen or -style fusion) are
-// left to Qt.
+// What the tool's own command-line options ask for. Qt's options (such as
+// -platform offscreen or -style fusion) are left to Qt; any other option is
+// an error.
 struct StartOptions {
     bool help = false;
+    bool version = false;
     // The five memory viewer commands stay in the Tools menu.
     bool service = false;
     // The device to open for this run instead of the stored one.

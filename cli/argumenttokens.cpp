@@ -1,6 +1,7 @@
 #include "argumenttokens.h"
 
 #include "clierror.h"
+#include "helptext.h"
 
 #include <array>
 #include <cctype>
@@ -13,7 +14,7 @@ struct OptionSpec {
     const char* valueName; // nullptr for an option that takes no value
 };
 
-constexpr std::array<OptionSpec, 18> kOptions = {{
+constexpr std::array<OptionSpec, 19> kOptions = {{
     {"--port", "DEVICE"},
     {"--baud", "N"},
     {"--retries", "N"},
@@ -32,6 +33,7 @@ constexpr std::array<OptionSpec, 18> kOptions = {{
     {"--force-model", nullptr},
     {"--no-backup", nullptr},
     {"--help", nullptr},
+    {"--version", nullptr},
 }};
 
 const OptionSpec* FindOption(std::string_view name)
@@ -44,7 +46,8 @@ const OptionSpec* FindOption(std::string_view name)
 
 [[noreturn]] void UnknownOption(const std::string& word)
 {
-    throw CCliError::Usage("unknown option '" + word + "' (options: " + OptionNames() + ")");
+    throw CCliError::Usage("unknown option '" + word + "' (usage: " + kToolSynopsis +
+                           "; options: " + OptionNames() + ")");
 }
 
 // "-5" is a mistyped number, for the argument's own check to refuse with
@@ -92,7 +95,9 @@ ArgumentTokens TokenizeArguments(const std::vector<std::string>& args)
         } else {
             throw CCliError::Usage(name + " needs " + spec->valueName);
         }
-        if (name == "--help")
+        // --version is answered before the words are read, unless a --help
+        // came first.
+        if (name == "--help" || name == "--version")
             tokens.help = true;
         else
             tokens.options.push_back(token);

@@ -21,6 +21,7 @@ const char* const kOptions =
     "  --log-level N     0-5 (default 3: outcomes and failures; 4 adds every packet);\n"
     "                    without --log nothing is logged\n"
     "  -h, --help        this text; COMMAND --help describes one command\n"
+    "  --version         the version of the tool\n"
     "  --                ends the options (for a FILE that starts with a dash)\n"
     "\n"
     "Command options:\n"
@@ -315,9 +316,11 @@ std::string Details(Command command)
 
 } // namespace
 
+const char kToolSynopsis[] = "dynaskop-cli [OPTION]... COMMAND [ARG]...";
+
 std::string ToolHelp()
 {
-    std::string text = "Usage: dynaskop-cli [OPTION]... COMMAND [ARG]...\n"
+    std::string text = std::string("Usage: ") + kToolSynopsis + "\n" +
                        "Service tool for Korvane motor controllers on a serial line.\n\n";
     text += kOptionsBeforePort;
     text += PortNamingHelp();

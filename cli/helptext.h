@@ -4,6 +4,9 @@
 
 #include <string>
 
+// "dynaskop-cli [OPTION]... COMMAND [ARG]...": how the tool is called.
+extern const char kToolSynopsis[];
+
 // The text of `dynaskop-cli --help`: options, commands, the output layout
 // and the exit status.
 std::string ToolHelp();

@@ -1,6 +1,7 @@
 #include "invocation.h"
 
 #include "argumenttokens.h"
+#include "platform/programinfo.h"
 #include "clierror.h"
 #include "curvename.h"
 #include "hexverdict.h"
@@ -290,9 +291,7 @@ void CheckPorts(Invocation& inv, const CommandSpec& spec)
     inv.link.port = inv.ports.front();
 }
 
-} // namespace
-
-Invocation ParseInvocation(const std::vector<std::string>& args)
+Invocation ParseWords(const std::vector<std::string>& args)
 {
     const ArgumentTokens tokens = TokenizeArguments(args);
     Invocation inv;
@@ -316,4 +315,30 @@ Invocation ParseInvocation(const std::vector<std::string>& args)
     ApplyArguments(inv, *spec, tokens.words);
     CheckPorts(inv, *spec);
     return inv;
+}
+
+} // namespace
+
+Invocation ParseInvocation(const std::vector<std::string>& args)
+{
+    const platform::InfoRequest info = platform::FindInfoRequest(args);
+    if (info == platform::InfoRequest::Version) {
+        Invocation inv;
+        inv.version = true;
+        return inv;
+    }
+    try {
+        Invocation inv = ParseWords(args);
+        // Also where --help stands as another option's value.
+        inv.help = inv.help || info == platform::InfoRequest::Help;
+        return inv;
+    } catch (const CCliError&) {
+        // --help is answered whatever else is wrong; where the words name
+        // no command, with the tool's own help.
+        if (info != platform::InfoRequest::Help)
+            throw;
+        Invocation inv;
+        inv.help = true;
+        return inv;
+    }
 }

@@ -19,7 +19,8 @@ struct Invocation {
     LinkOptions link;
     std::vector<std::string> ports;
     bool help = false;              // print help instead of running
-    std::optional<Command> command; // absent only with help: the tool's own help
+    bool version = false;           // print the version instead of running
+    std::optional<Command> command; // absent only with help or version
     CommandArguments arguments;     // the command's own, by its kind
 
     // The command's arguments; only of the kind the command takes.

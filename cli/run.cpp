@@ -3,6 +3,7 @@
 #include "clierror.h"
 #include "commandcontext.h"
 #include "helptext.h"
+#include "platform/programinfo.h"
 #include "invocation.h"
 #include "link/zelexception.h"
 #include "memorycommands.h"
@@ -95,6 +96,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 {
     try {
         const Invocation invocation = ParseInvocation(args);
+        if (invocation.version) {
+            out << platform::VersionText("dynaskop-cli") << std::flush;
+            return static_cast<int>(ExitCode::Done);
+        }
         if (invocation.help) {
             out << (invocation.command ? CommandHelp(*invocation.command) : ToolHelp())
                 << std::flush;

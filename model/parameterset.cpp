@@ -1,6 +1,7 @@
 #include "parameterset.h"
 
 #include "platform/localtime.h"
+#include "platform/programinfo.h"
 
 #include "controlpanelsnapshot.h"
 #include "curvelist.h"
@@ -46,7 +47,7 @@ ParameterSet ReadParameterSet(CLink& link, bool withTable, ProgressSink* progres
 
 std::string ToolVersion()
 {
-    return DYNASKOP_VERSION;
+    return platform::ProjectVersion();
 }
 
 std::string LocalTimeText()

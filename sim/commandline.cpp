@@ -94,9 +94,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
         };
 
         bool ok;
-        if (name == "--help" || name == "-h")
-            ok = flag(&cl.help);
-        else if (name == "--link")
+        if (name == "--link")
             ok = path(&cl.linkPath);
         else if (name == "--load")
             ok = path(&cl.loadPath);
@@ -139,7 +137,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
         else if (name == "--flash")
             ok = cell(0xFFFF, 0xFFFF, &cl.flash);
         else {
-            *error = "unknown option '" + args[i] + "' (try --help)";
+            *error = "unknown option '" + args[i] + "'";
             ok = false;
         }
         if (!ok)
@@ -148,6 +146,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     *out = std::move(cl);
     return true;
 }
+
+const char* const kSynopsis = "dynaskop-sim [OPTION]...";
 
 const char* UsageText()
 {
@@ -165,6 +165,8 @@ const char* UsageText()
            "  --frozen             keep the live RAM values still\n"
            "  --trace FILE         append one line per request, reply, noise or raw send\n"
            "  --exit-on-eof        also end when stdin reaches end of file\n"
+           "  -h, --help           show this text and exit\n"
+           "  --version            show the version and exit\n"
            "Faults:\n"
            "  --silent             hear requests but never answer\n"
            "  --drop N             leave out every N-th reply\n"

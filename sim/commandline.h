@@ -15,7 +15,6 @@ struct CommandLine {
         uint16_t value;
     };
 
-    bool help = false;
     std::string linkPath;  // keep a symlink to the slave here
     std::string loadPath;  // images to start from
     std::string savePath;  // images written at exit
@@ -33,7 +32,8 @@ struct CommandLine {
 // with a one-line reason.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error);
 
-// The text of --help.
+// The text of --help, and how the program is called.
 const char* UsageText();
+extern const char* const kSynopsis;
 
 } // namespace sim

@@ -2,6 +2,7 @@
 // the tool by hand and for tests that run the tool as a separate process.
 
 #include "commandline.h"
+#include "platform/programinfo.h"
 #include "simcontroller.h"
 
 #include <cerrno>
@@ -95,15 +96,22 @@ bool WaitForEnd(int signals, bool watchStdin)
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    switch (platform::FindInfoRequest(args)) {
+    case platform::InfoRequest::Help:
+        std::fputs(sim::UsageText(), stdout);
+        return 0;
+    case platform::InfoRequest::Version:
+        std::fputs(platform::VersionText("dynaskop-sim").c_str(), stdout);
+        return 0;
+    case platform::InfoRequest::None:
+        break;
+    }
     sim::CommandLine cl;
     std::string error;
     if (!sim::ParseCommandLine(args, &cl, &error)) {
-        std::fprintf(stderr, "dynaskop-sim: %s\n", error.c_str());
+        std::fprintf(stderr, "dynaskop-sim: %s (usage: %s; --help lists the options)\n",
+                     error.c_str(), sim::kSynopsis);
         return kExitUsage;
-    }
-    if (cl.help) {
-        std::fputs(sim::UsageText(), stdout);
-        return 0;
     }
 
     // Before any thread exists, so that every thread inherits the mask.

@@ -54,7 +54,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "--port needs a device"},
         OptionsCase{"AmongQtOptions",
                     {"-platform", "offscreen", "--service", "-style", "fusion", "--port", "x"},
-                    false, true, "x", ""}),
+                    false, true, "x", ""},
+        // Qt's value is Qt's, even where it looks like an option.
+        OptionsCase{"QtOptionsInEveryForm",
+                    {"--platform", "offscreen", "-style=fusion", "-reverse", "-qwindowtitle",
+                     "--port"},
+                    false, false, std::nullopt, ""},
+        OptionsCase{"HelpAfterAWrongOption", {"--frob", "--help"}, true, false, std::nullopt, ""},
+        OptionsCase{"UnknownOption", {"--service", "--frob"}, false, true, std::nullopt,
+                    "unknown option '--frob'"},
+        OptionsCase{"FlagWithAValue", {"-reverse=1"}, false, false, std::nullopt,
+                    "unknown option '-reverse=1'"},
+        OptionsCase{"NothingAfterDoubleDash", {"--", "--frob", "--port"}, false, false,
+                    std::nullopt, ""}),
     [](const testing::TestParamInfo<OptionsCase>& p) { return std::string(p.param.name); });
 
 TEST(StartOptionsProgramTest, HelpNeedsNoDisplayAndAWrongOptionIsAUsageError)

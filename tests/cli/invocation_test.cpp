@@ -82,7 +82,7 @@ TEST(Invocation, SetRequestCarriesTheValueInItsUnit)
     EXPECT_TRUE(on.Arguments<SetArguments>().request.on);
 }
 
-TEST(Invocation, HelpNeedsNoValidArgumentsButAKnownCommand)
+TEST(Invocation, HelpAndVersionNeedNoValidArguments)
 {
     const Invocation tool = ParseInvocation({"--help"});
     EXPECT_TRUE(tool.help);
@@ -94,13 +94,22 @@ TEST(Invocation, HelpNeedsNoValidArgumentsButAKnownCommand)
 
     // The help is about set, so its missing or wrong arguments do not matter.
     EXPECT_TRUE(ParseInvocation({"--retries", "1000", "set", "nothing", "--help"}).help);
-
-    try {
-        ParseInvocation({"sett", "--help"});
-        ADD_FAILURE() << "an unknown command has no help";
-    } catch (const CCliError& e) {
-        EXPECT_EQ(e.Code(), ExitCode::Usage);
+    // Where the words name no command, or an option is unknown, it is the
+    // tool's own help; so too where --help stands as another option's value.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"sett", "--help"}, {"--frob", "info", "-h"}, {"--log", "--help"}}) {
+        const Invocation help = ParseInvocation(args);
+        EXPECT_TRUE(help.help) << args[0];
+        EXPECT_FALSE(help.command.has_value()) << args[0];
     }
+    EXPECT_EQ(ParseInvocation({"info", "--log", "--help"}).command, Command::Info);
+    EXPECT_TRUE(ParseInvocation({"info", "--log", "--help"}).help);
+
+    const Invocation version = ParseInvocation({"get-eeprom", "999", "--version"});
+    EXPECT_TRUE(version.version);
+    EXPECT_FALSE(version.command.has_value());
+    // After "--" they are words: a file, or here a command nobody knows.
+    EXPECT_THROW(ParseInvocation({"--", "--version"}), CCliError);
 }
 
 TEST(Invocation, RefusalsAreUsageErrors)
