@@ -16,6 +16,8 @@ bool CControllerApp::InitInstance(const StartOptions& options)
 {
     setOrganizationName(QStringLiteral("Korvane"));
     setApplicationName(QStringLiteral("Dynaskop Monitor"));
+    // The installed desktop entry, which a desktop shows the window under.
+    setDesktopFileName(QStringLiteral("com.korvane.DynaskopMonitor"));
     setFont(DialogFont());
     setWindowIcon(AppIcon());
 

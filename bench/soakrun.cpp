@@ -364,8 +364,8 @@ std::string SoakRun::Table() const
     fault("late replies (beyond one wait)", m_injected.late);
     fault("replies for another address", m_injected.wrongAddress);
     fault("writes that did not stick", m_injected.writesNotStuck);
-    add("(one changed byte changes the packet's sum by a non-zero amount, so the additive "
-        "checksum catches it; a changed start byte is not taken for a packet at all)\n");
+    out += "(one changed byte changes the packet's sum by a non-zero amount, so the additive "
+           "checksum catches it; a changed start byte is not taken for a packet at all)\n";
     add("result: %s\n", Passed() ? "PASS" : "FAIL");
     return out;
 }

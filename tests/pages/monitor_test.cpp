@@ -77,7 +77,7 @@ protected:
     void TearDown() override
     {
         page.reset();
-        chdir("/");
+        EXPECT_EQ(chdir("/"), 0);
     }
 
     void SetWord(uint8_t address, uint16_t value)
