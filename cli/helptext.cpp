@@ -44,10 +44,10 @@ const char* const kLayout =
     "by single spaces, numbers in decimal:\n"
     "  model 0 ZL-100\n"
     "  under-voltage 166 17.0 Volts\n"
-    "COMMAND --help lists each command's lines. With --json, info, throttle and the get\n"
-    "commands print one JSON object on one line instead, ports one array. Messages go to\n"
-    "stderr, and so does a progress bar during throttle reads and writes and upgrades\n"
-    "when stderr is a terminal.\n"
+    "COMMAND --help lists each command's lines. With --json, info, throttle, diff and the\n"
+    "get commands print one JSON object on one line instead, monitor one a poll, ports one\n"
+    "array. Messages go to stderr, and so does a progress bar during throttle reads and\n"
+    "writes and upgrades when stderr is a terminal.\n"
     "\n"
     "Exit status:\n"
     "  0    done\n"
@@ -351,6 +351,10 @@ std::string CommandHelp(Command command)
         text += " [--dry-run] [--force-model]";
     if (spec.takesNoTable)
         text += " [--no-table]";
+    if (spec.takesPolling)
+        text += " [--interval MS] [--count N] [--log FILE]";
+    if (spec.takesNoBackup)
+        text += " [--no-backup]";
     if (spec.takesJson)
         text += " [--json]";
     text += "\n";

@@ -154,7 +154,7 @@ const char* UsageText()
     return "Usage: dynaskop-sim [OPTION]...\n"
            "Plays a Korvane motor controller on a pseudo-terminal. The first line on\n"
            "stdout is 'PTY <slave path>'; open that path as the tool's serial port.\n"
-           "Runs until SIGINT or SIGTERM, then exits 0.\n"
+           "Runs until SIGINT, SIGTERM or SIGHUP, then exits 0.\n"
            "\n"
            "  --link PATH          keep a symlink to the slave at PATH (removed at exit)\n"
            "  --load FILE          start from the memory images in FILE (JSON)\n"
