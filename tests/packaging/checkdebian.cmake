@@ -1,6 +1,6 @@
 # Makes the Debian package in a folder of its own and checks it: the files a
 # user needs are in it, its dependencies were found from the binaries, and
-# lintian finds nothing to warn of.
+# lintian finds nothing to say, not even for information.
 # -DBUILD=<build dir> -DWORK=<scratch folder> -DVERSION=<project version>
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -37,7 +37,7 @@ foreach(expected "libqt6widgets6" "libserialport0" "libc6" "Section: electronics
   endif()
 endforeach()
 
-execute_process(COMMAND lintian --fail-on error,warning ${deb}
+execute_process(COMMAND lintian --info --fail-on error,warning,info ${deb}
                 RESULT_VARIABLE linted OUTPUT_VARIABLE report ERROR_VARIABLE report)
 if(NOT linted EQUAL 0)
   message(FATAL_ERROR "lintian:\n${report}")
