@@ -1,6 +1,7 @@
 // dynaskop-cli's reading of its command line over any words (the input cut
-// at NUL bytes): it either builds an invocation that names its command and
-// ports, or refuses with one line of usage; nothing else escapes it. Words
+// at NUL bytes): it either asks for the version or a help text, or builds an
+// invocation that names its command and ports, or refuses with one line of
+// usage; nothing else escapes it. Words
 // with a '/' are left out, so that no input names a device or a file
 // outside the run's folder (a FIFO there would stall the run).
 #include "cli/clierror.h"
@@ -27,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
     try {
         const Invocation invocation = ParseInvocation(args);
+        if (invocation.version) {
+            FUZZ_CHECK(!invocation.help && !invocation.command.has_value());
+            return 0;
+        }
         if (invocation.help) {
             const std::string text =
                 invocation.command ? CommandHelp(*invocation.command) : ToolHelp();
