@@ -2,6 +2,7 @@
 // silent, the device or a file is not there, the command line is wrong, or
 // the user interrupts it; and its help.
 #include "clirun.h"
+#include "platform/programinfo.h"
 #include "simserver.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/scratchdir.h"
@@ -182,6 +183,11 @@ TEST(CliHelp, ToolAndEveryCommandHaveHelpAndNothingIsOpened)
     EXPECT_EQ(tool.err, "");
     EXPECT_EQ(tool.out.rfind("Usage: dynaskop-cli [OPTION]... COMMAND [ARG]...\n", 0), 0u);
     EXPECT_NE(tool.out.find("Exit status:"), std::string::npos);
+
+    // On either platform's build, wherever it stands.
+    const CliResult version = RunCli({"info", "--no-such-option", "--version"});
+    EXPECT_EQ(version.exitCode, 0) << version.err;
+    EXPECT_EQ(version.out, platform::VersionText("dynaskop-cli"));
 
     for (const char* command :
          {"info", "get-eeprom", "get-ram", "get-flash", "set-eeprom", "set-flash", "set",
