@@ -2,7 +2,6 @@
 // silent, the device or a file is not there, the command line is wrong, or
 // the user interrupts it; and its help.
 #include "clirun.h"
-#include "platform/programinfo.h"
 #include "simserver.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/scratchdir.h"
@@ -187,7 +186,8 @@ TEST(CliHelp, ToolAndEveryCommandHaveHelpAndNothingIsOpened)
     // On either platform's build, wherever it stands.
     const CliResult version = RunCli({"info", "--no-such-option", "--version"});
     EXPECT_EQ(version.exitCode, 0) << version.err;
-    EXPECT_EQ(version.out, platform::VersionText("dynaskop-cli"));
+    EXPECT_EQ(version.out.rfind("dynaskop-cli " DYNASKOP_PROJECT_VERSION "\n", 0), 0u)
+        << version.out;
 
     for (const char* command :
          {"info", "get-eeprom", "get-ram", "get-flash", "set-eeprom", "set-flash", "set",
