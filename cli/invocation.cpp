@@ -1,13 +1,13 @@
 #include "invocation.h"
 
 #include "argumenttokens.h"
-#include "platform/programinfo.h"
 #include "clierror.h"
 #include "curvename.h"
 #include "hexverdict.h"
 #include "model/parametersetfile.h"
 #include "monitorformat.h"
 #include "parsenumber.h"
+#include "platform/programinfo.h"
 #include "sensorname.h"
 
 #include <strings.h>
