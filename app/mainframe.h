@@ -6,7 +6,7 @@
 #include "link/portlist.h"
 #include "log/logfile.h"
 #include "model/memoryviewer.h"
-#include "pages/longoperation.h"
+#include "pages/longoperations.h"
 
 #include <QMainWindow>
 #include <QRect>

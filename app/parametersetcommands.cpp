@@ -10,10 +10,10 @@
 #include "model/parametersetrestore.h"
 #include "model/replacingfile.h"
 #include "pages/control.h"
+#include "pages/longoperation.h"
 #include "pages/messagebox.h"
 #include "pages/propsheet.h"
 #include "pages/throttle.h"
-#include "pages/upgradedlg.h"
 #include "pages/waitcursor.h"
 
 #include <QFile>
@@ -25,8 +25,6 @@
 #include <optional>
 
 namespace {
-
-constexpr int kTableEntries = 256;
 
 std::optional<QString> ChooseFileToRead(QWidget& parent, const QString& caption)
 {
@@ -84,9 +82,9 @@ std::optional<ParameterSet> CParameterSetCommands::ReadController(bool withTable
 {
     try {
         CWaitCursor wait;
-        CUpgradeDlg progress(&m_window, &m_sheet, m_operations,
-                             QStringLiteral("Reading Parameters..."), 0, kTableEntries);
-        return ReadParameterSet(m_link, withTable, &progress);
+        CLongOperation operation(&m_window, &m_sheet, m_operations, m_link,
+                                 QStringLiteral("Reading Parameters..."));
+        return ReadParameterSet(m_link, withTable, &operation.Progress());
     } catch (const CCancelledException&) {
         m_outcome(cancelled);
     } catch (const CZelException&) {
@@ -219,9 +217,9 @@ void CParameterSetCommands::OnRestore()
     RestoreReport report;
     {
         CWaitCursor wait;
-        CUpgradeDlg progress(&m_window, &m_sheet, m_operations,
-                             QStringLiteral("Restoring Parameters..."), 0, kTableEntries);
-        report = Restore(m_link, controller, plan, file, &progress);
+        CLongOperation operation(&m_window, &m_sheet, m_operations, m_link,
+                                 QStringLiteral("Restoring Parameters..."));
+        report = Restore(m_link, controller, plan, file, &operation.Progress());
     }
     // The pages show what the controller now holds (a controller that has
     // stopped answering would only be asked in vain).

@@ -1,6 +1,5 @@
 #include "app/upgradecommand.h"
 
-#include "link/link.h"
 #include "pages/messagebox.h"
 
 #include <QFile>
@@ -43,18 +42,14 @@ std::optional<std::string> CUpgradeCommand::ChooseFile()
 
 ProgressSink& CUpgradeCommand::BeginProgress(const std::string& message, int lower, int upper)
 {
-    m_progress = std::make_unique<CUpgradeDlg>(&m_window, &m_sheet, m_operations,
-                                               QString::fromStdString(message), lower, upper);
-    m_link.SetCancelSource(&m_progress->CancelSource());
-    return *m_progress;
+    m_operation = std::make_unique<CLongOperation>(&m_window, &m_sheet, m_operations, m_link,
+                                                   QString::fromStdString(message), lower, upper);
+    return m_operation->Progress();
 }
 
 void CUpgradeCommand::EndProgress()
 {
-    if (!m_progress)
-        return;
-    m_link.SetCancelSource(nullptr);
-    m_progress.reset();
+    m_operation.reset();
 }
 
 void CUpgradeCommand::ShowFileError(const std::string& text)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "pages/longoperation.h"
-#include "pages/upgradedlg.h"
 #include "upgrade/upgradeprocedure.h"
 
 #include <QString>
@@ -13,9 +12,10 @@ class CLink;
 class QWidget;
 
 // The window's face of the firmware upgrade: the open-file dialog with its
-// two filters, the "Upgrading" progress dialog (whose Cancel also ends the
-// wait of the transaction in flight), the message boxes, and the status
-// bar for what is worth telling along the way.
+// two filters, the "Upgrading" progress dialog as a long operation
+// (CLongOperation: its Cancel, a close of the window and a stop signal end
+// the wait of the transaction in flight), the message boxes, and the
+// status bar for what is worth telling along the way.
 //
 // The user-interface thread only.
 class CUpgradeCommand : public UpgradeFace {
@@ -44,5 +44,5 @@ private:
     CLink& m_link;
     CLongOperations& m_operations;
     std::function<void(const QString&)> m_outcome;
-    std::unique_ptr<CUpgradeDlg> m_progress;
+    std::unique_ptr<CLongOperation> m_operation;
 };

@@ -17,18 +17,11 @@ public:
 
     void SetMessage(const std::string& text) override { m_bar.SetMessage(text); }
     void SetRange(int lower, int upper) override { m_bar.SetRange(lower, upper); }
-    void SetPos(int entry) override
-    {
-        m_lastEntry = entry;
-        m_bar.SetPos(entry + 1);
-    }
+    void SetPos(int entry) override { m_bar.SetPos(entry + 1); }
     bool IsCancelled() override { return m_bar.IsCancelled(); }
 
     void Finish() { m_bar.Finish(); }
-    // The entry of the last progress point, -1 before the first.
-    int LastEntry() const { return m_lastEntry; }
 
 private:
     CProgressBar m_bar;
-    int m_lastEntry = -1;
 };

@@ -8,22 +8,6 @@
 #include "tableprogress.h"
 #include "throttleformat.h"
 
-namespace {
-
-// lastDone: the last entry written and confirmed, -1 for none. perhaps: the
-// entry after it went out but was not confirmed.
-[[noreturn]] void InterruptedWrite(int lastDone, bool perhaps)
-{
-    std::string text = lastDone < 0
-                           ? std::string("no throttle table entry rewritten")
-                           : "throttle table entries 0-" + std::to_string(lastDone) + " rewritten";
-    if (perhaps)
-        text += ", entry " + std::to_string(lastDone + 1) + " perhaps";
-    throw CCliError(ExitCode::Interrupted, "interrupted: " + text + ", the rest as they were");
-}
-
-} // namespace
-
 void RunThrottle(const ThrottleArguments& arguments, const CommandContext& context)
 {
     CLink& link = context.Link();
@@ -32,12 +16,7 @@ void RunThrottle(const ThrottleArguments& arguments, const CommandContext& conte
 
     CurveList curves;
     TableProgress progress(context, "Reading throttle table");
-    bool complete = false;
-    try {
-        complete = ThrottleTable(link).Read(curves, &progress);
-    } catch (const CCancelledException&) {
-    }
-    if (!complete)
+    if (!ThrottleTable(link).Read(curves, &progress))
         throw CCliError(ExitCode::Interrupted, "interrupted while reading the throttle table");
     progress.Finish();
     reading.curve = curves.Recognise().Name();
@@ -58,13 +37,13 @@ void RunThrottleWrite(const ThrottleWriteArguments& arguments, const CommandCont
     const CurveList curves;
     const ThrottleCurve* curve = curves.Find(arguments.curve);
     TableProgress progress(context, "Writing throttle table");
-    ThrottleTable table(link);
-    try {
-        if (!table.Write(*curve, &progress))
-            InterruptedWrite(progress.LastEntry(), false);
-    } catch (const CCancelledException&) {
-        // The entry in hand was sent but not confirmed.
-        InterruptedWrite(table.EntriesDone() - 1, true);
+    const ThrottleTable::Written written = ThrottleTable(link).Write(*curve, &progress);
+    switch (written.end) {
+    case ThrottleTable::Written::End::Complete: break;
+    case ThrottleTable::Written::End::NotResponding: throw CZelException();
+    case ThrottleTable::Written::End::Cancelled:
+        throw CCliError(ExitCode::Interrupted,
+                        "interrupted: " + written.PartialText("throttle table "));
     }
     progress.Finish();
 

@@ -113,16 +113,6 @@ void AddSwitches(RestorePlan& plan, const ParameterSet& controller, const Parame
             {SwitchesLabel(ours, wanted), eeprom::kSwitches, ComposeSwitchByte(wanted), true});
 }
 
-std::string TablePart(int done, bool perhaps)
-{
-    std::string text = std::string(kThrottleTableLabel) + " (";
-    text += done == 0 ? std::string("no entry rewritten")
-                      : "entries 0-" + std::to_string(done - 1) + " rewritten";
-    if (perhaps)
-        text += ", entry " + std::to_string(done) + " perhaps";
-    return text + ", the rest as they were)";
-}
-
 // Fills in what the plan held from write `failed` on (the whole plan's
 // writes when failed is its size) and the table.
 void ReportUnwritten(RestoreReport& report, const RestorePlan& plan, std::size_t failed)
@@ -189,8 +179,6 @@ RestoreReport Restore(CLink& link, const ParameterSet& controller, const Restore
 {
     RestoreReport report;
     std::size_t next = 0;
-    ThrottleTable table(link);
-    bool inTable = false;
     try {
         for (; next < plan.writes.size(); ++next) {
             const PlannedWrite& write = plan.writes[next];
@@ -199,15 +187,17 @@ RestoreReport Restore(CLink& link, const ParameterSet& controller, const Restore
                 report.written.push_back(write.what);
         }
         if (plan.writeTable) {
-            inTable = true;
             const ThrottleCurve curve("Custom", *file.table);
-            if (!table.Write(curve, progress)) {
-                report.outcome = RestoreOutcome::Cancelled;
+            const ThrottleTable::Written table = ThrottleTable(link).Write(curve, progress);
+            if (!table.Complete()) {
+                report.outcome = table.end == ThrottleTable::Written::End::Cancelled
+                                     ? RestoreOutcome::Cancelled
+                                     : RestoreOutcome::NotResponding;
                 report.tableComplete = false;
-                report.notWritten.push_back(TablePart(table.EntriesDone(), false));
+                report.notWritten.push_back(std::string(kThrottleTableLabel) + " (" +
+                                            table.PartialText() + ")");
                 return report;
             }
-            inTable = false;
             report.written.push_back(kThrottleTableLabel);
         }
 
@@ -221,12 +211,8 @@ RestoreReport Restore(CLink& link, const ParameterSet& controller, const Restore
         report.outcome = dynamic_cast<const CCancelledException*>(&e) != nullptr
                              ? RestoreOutcome::Cancelled
                              : RestoreOutcome::NotResponding;
-        if (inTable) {
-            report.tableComplete = false;
-            report.notWritten.push_back(TablePart(table.EntriesDone(), true));
-        } else if (next < plan.writes.size()) {
+        if (next < plan.writes.size())
             ReportUnwritten(report, plan, next);
-        }
     }
     return report;
 }

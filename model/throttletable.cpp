@@ -2,6 +2,22 @@
 
 #include "eepromcells.h"
 #include "link/link.h"
+#include "link/zelexception.h"
+
+std::string ThrottleTable::Written::RewrittenText(const std::string& table) const
+{
+    std::string text = entries == 0
+                           ? "no " + table + "entry rewritten"
+                           : table + "entries 0-" + std::to_string(entries - 1) + " rewritten";
+    if (perhaps)
+        text += ", entry " + std::to_string(entries) + " perhaps";
+    return text;
+}
+
+std::string ThrottleTable::Written::PartialText(const std::string& table) const
+{
+    return RewrittenText(table) + ", the rest as they were";
+}
 
 uint16_t ThrottleTable::ReadAddress()
 {
@@ -14,35 +30,56 @@ uint16_t ThrottleTable::ReadAddress()
 
 bool ThrottleTable::Read(CurveList& curves, ProgressSink* progress)
 {
-    m_done = 0;
+    Begin(progress);
     curves.ClearCustom();
     ThrottleCurve::Table& values = curves.CustomValues();
-    const uint16_t address = ReadAddress();
-    for (int i = 0; i < ThrottleCurve::kEntries; ++i) {
-        uint16_t word = 0;
-        m_link.GetFlash(static_cast<uint16_t>(address + i), word);
-        // The high byte is the controller's instruction around the value,
-        // not part of it: whatever it holds, the value is the low byte.
-        values[static_cast<std::size_t>(i)] = static_cast<uint8_t>(word & 0xFF);
-        m_done = i + 1;
-        if (!GoOn(i, progress))
-            return false;
+    try {
+        const uint16_t address = ReadAddress();
+        for (int i = 0; i < ThrottleCurve::kEntries; ++i) {
+            uint16_t word = 0;
+            m_link.GetFlash(static_cast<uint16_t>(address + i), word);
+            // The high byte is the controller's instruction around the
+            // value, not part of it: whatever it holds, the value is the
+            // low byte.
+            values[static_cast<std::size_t>(i)] = static_cast<uint8_t>(word & 0xFF);
+            if (!GoOn(i, progress))
+                return false;
+        }
+    } catch (const CCancelledException&) {
+        return false;
     }
     return true;
 }
 
-bool ThrottleTable::Write(const ThrottleCurve& curve, ProgressSink* progress)
+ThrottleTable::Written ThrottleTable::Write(const ThrottleCurve& curve, ProgressSink* progress)
 {
-    m_done = 0;
-    const uint16_t address = ReadAddress();
-    for (int i = 0; i < ThrottleCurve::kEntries; ++i) {
-        m_link.SetFlash(static_cast<uint16_t>(address + i),
-                        Word(curve.Values()[static_cast<std::size_t>(i)]));
-        m_done = i + 1;
-        if (!GoOn(i, progress))
-            return false;
+    Begin(progress);
+    Written written;
+    try {
+        const uint16_t address = ReadAddress();
+        for (int i = 0; i < ThrottleCurve::kEntries; ++i) {
+            m_link.SetFlash(static_cast<uint16_t>(address + i),
+                            Word(curve.Values()[static_cast<std::size_t>(i)]));
+            written.entries = i + 1;
+            if (!GoOn(i, progress)) {
+                written.end = Written::End::Cancelled;
+                return written;
+            }
+        }
+    } catch (const CCancelledException&) {
+        written.end = Written::End::Cancelled;
+        written.perhaps = true;
+    } catch (const CZelException&) {
+        written.end = Written::End::NotResponding;
+        written.perhaps = true;
     }
-    return true;
+    return written;
+}
+
+void ThrottleTable::Begin(ProgressSink* progress)
+{
+    if (progress != nullptr)
+        progress->SetRange(0, ThrottleCurve::kEntries);
 }
 
 bool ThrottleTable::GoOn(int entry, ProgressSink* progress)

@@ -5,24 +5,53 @@
 #include "throttlecurve.h"
 
 #include <cstdint>
+#include <string>
 
 class CLink;
 
-// The controller's throttle table: 256 FLASH words starting at a word
-// address the controller keeps in EEPROM, entry i at (address + i) modulo
-// 65536. A word holds 0x34 in its high byte and the entry's value in its
-// low byte.
+// The controller's throttle table: ThrottleCurve::kEntries FLASH words
+// starting at a word address the controller keeps in EEPROM, entry i at
+// (address + i) modulo 65536. A word holds 0x34 in its high byte and the
+// entry's value in its low byte.
 //
-// Every call goes to the controller through the link and either completes
-// or lets the link's CZelException through, ending the operation where it
-// failed. A ProgressSink, where given, is moved to the entry's index after
-// entries 0, 16, ..., 240 and asked there whether to go on; its range is
-// the caller's to set (0 to 256 in the window and on the command line). Runs on the thread that
-// owns the long operation; the link serialises it with any other thread's transactions.
+// A ProgressSink, where given, is set to the range 0 to kEntries when the
+// operation starts, moved to the entry's index after entries 0, 16, ...,
+// 240 and asked there whether to go on. A stop asked for there and a
+// cancel of the link's cancel source (which ends the transaction in
+// flight) end the operation the same way: a Read returns false, a Write
+// returns Cancelled. Runs on the thread that owns the long operation; the
+// link serialises it with any other thread's transactions.
 class ThrottleTable {
 public:
     static constexpr uint16_t kWordBase = 0x3400;
     static constexpr int kProgressInterval = 16;
+
+    // How a Write ended and how far it got.
+    struct Written {
+        enum class End {
+            Complete,      // every entry written and verified
+            Cancelled,     // the sink or the link's cancel source asked to stop
+            NotResponding, // a transaction found no reply
+        };
+        End end = End::Complete;
+        // Entries 0 to entries - 1 are rewritten, each confirmed by its
+        // read-back.
+        int entries = 0;
+        // The link ended the write inside a transaction, so entry `entries`
+        // went out (or was about to) and was not confirmed: it may hold
+        // either value.
+        bool perhaps = false;
+
+        bool Complete() const { return end == End::Complete; }
+        // "entries 0-16 rewritten" or "no entry rewritten", followed by
+        // ", entry 17 perhaps" where so. table, where given, names the
+        // entries: "throttle table entries 0-16 rewritten", "no throttle
+        // table entry rewritten".
+        std::string RewrittenText(const std::string& table = std::string()) const;
+        // RewrittenText(table) and ", the rest as they were": what a write
+        // cut short leaves on the controller.
+        std::string PartialText(const std::string& table = std::string()) const;
+    };
 
     explicit ThrottleTable(CLink& link) : m_link(link) {}
 
@@ -31,26 +60,23 @@ public:
     uint16_t ReadAddress();
 
     // Sets "Custom" to all zeros, then reads the controller's table into
-    // it. False when the sink asked to stop; the entries not read stay 0.
-    // Recognise the result with curves.Recognise().
+    // it. False when it was cancelled: the entries not read stay 0. Lets
+    // the link's CZelException of a controller that does not answer
+    // through. Recognise the result with curves.Recognise().
     bool Read(CurveList& curves, ProgressSink* progress = nullptr);
 
-    // Writes the curve's values, each verified by the link's read-back.
-    // False when the sink asked to stop: entries up to the one just
-    // reported are rewritten, the rest are as they were.
-    bool Write(const ThrottleCurve& curve, ProgressSink* progress = nullptr);
+    // Writes the curve's values, each verified by the link's read-back, and
+    // says how that ended; the link's exceptions end up in the result.
+    Written Write(const ThrottleCurve& curve, ProgressSink* progress = nullptr);
 
     static uint16_t Word(uint8_t value) { return static_cast<uint16_t>(kWordBase + value); }
 
-    // How many entries the last Read or Write completed, also when it ended
-    // by the link's exception: entries 0 to this minus one are done.
-    int EntriesDone() const { return m_done; }
-
 private:
+    // Starts the sink's range.
+    static void Begin(ProgressSink* progress);
     // True unless this entry is a progress point and the sink is
     // cancelled.
     static bool GoOn(int entry, ProgressSink* progress);
 
     CLink& m_link;
-    int m_done = 0;
 };

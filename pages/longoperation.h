@@ -1,54 +1,43 @@
 #pragma once
 
-#include "platform/cancelsource.h"
+#include "model/throttlecurve.h"
+#include "pages/longoperations.h"
+#include "pages/upgradedlg.h"
 
-#include <functional>
-#include <vector>
+#include <QString>
 
-// Whether the window runs a long operation (a throttle table read or write,
-// a parameter restore, an upgrade), and what a request to close the window
-// does meanwhile: it is held back until the operation has ended, and an
-// operation that can be cancelled is cancelled, so that the port stays
-// open under it until it has finished with it.
+class CLink;
+class QWidget;
+
+// One long operation on the controller in the window (a throttle table
+// read or write, a parameter save, compare or restore, an upgrade), held as
+// a local object around it. For its lifetime the progress dialog is open
+// (the window and the page container disabled under it), the dialog's
+// cancel source is the link's, so that its Cancel, a close of the window
+// and a stop signal end the transaction in flight and every later one at
+// once, and the window's long-operation scope is held, so that a close
+// waits for the operation's end. The destructor gives all three back, on
+// every way out, exceptions included: the link's previous cancel source,
+// the scope, then the window's input.
 //
-// The user-interface thread only.
-class CLongOperations {
+// The user-interface thread only; not from within a transaction.
+class CLongOperation {
 public:
-    // Marks one operation as running for its lifetime, on every way out of
-    // its scope, exceptions included. cancel: where the operation learns it
-    // is to stop, or nullptr when it cannot be cancelled.
-    class Scope {
-    public:
-        explicit Scope(CLongOperations& operations, platform::CancelSource* cancel = nullptr);
-        ~Scope();
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
+    // The bar starts empty over lower..upper; an operation on the throttle
+    // table sets its own range.
+    CLongOperation(QWidget* mainWindow, QWidget* sheet, CLongOperations& operations, CLink& link,
+                   const QString& message, int lower = 0, int upper = ThrottleCurve::kEntries);
+    ~CLongOperation();
+    CLongOperation(const CLongOperation&) = delete;
+    CLongOperation& operator=(const CLongOperation&) = delete;
 
-    private:
-        CLongOperations& m_operations;
-        platform::CancelSource* m_cancel;
-    };
-
-    bool IsRunning() const { return !m_running.empty(); }
-
-    // A request to close: true when nothing runs, so the close may go
-    // ahead. Otherwise every running operation that can be cancelled is,
-    // the request is remembered, and false says to wait for the ended
-    // handler.
-    bool RequestStop();
-    bool StopRequested() const { return m_stopRequested; }
-
-    // Called when the last running operation ends after a stop was
-    // requested. It runs inside the scope's destructor, so it should post
-    // the close rather than close at once.
-    void SetStopHandler(std::function<void()> handler) { m_stopHandler = std::move(handler); }
+    // Where the operation reports its progress and learns whether to go on.
+    ProgressSink& Progress() { return m_dialog; }
+    CUpgradeDlg& Dialog() { return m_dialog; }
 
 private:
-    void Begin(platform::CancelSource* cancel);
-    void End(platform::CancelSource* cancel);
-
-    // One entry for each running operation, its cancel source or nullptr.
-    std::vector<platform::CancelSource*> m_running;
-    bool m_stopRequested = false;
-    std::function<void()> m_stopHandler;
+    CLink& m_link;
+    CUpgradeDlg m_dialog;
+    CLongOperations::Scope m_scope;
+    platform::CancelSource* m_previousCancel;
 };

@@ -7,12 +7,12 @@
 #include "log/log.h"
 #include "pages/controlid.h"
 #include "pages/dialogfont.h"
+#include "pages/longoperation.h"
 #include "pages/messagebox.h"
 #include "pages/pagehelp.h"
 #include "pages/propsheet.h"
 #include "pages/symbollabel.h"
 #include "pages/unwrittenmark.h"
-#include "pages/upgradedlg.h"
 #include "pages/waitcursor.h"
 
 #include <QFrame>
@@ -132,9 +132,9 @@ void CThrottle::ReadThrottleTable()
         for (QRadioButton* button : m_sensorButtons)
             button->setEnabled(mayChange);
         {
-            CUpgradeDlg progress(window(), Sheet(), m_operations,
-                                 QStringLiteral("Reading Throttle Table..."), 0, 256);
-            m_table.Read(m_curves, &progress);
+            CLongOperation operation(window(), Sheet(), m_operations, Link(),
+                                     QStringLiteral("Reading Throttle Table..."));
+            m_table.Read(m_curves, &operation.Progress());
         }
         const ThrottleCurve& recognised = m_curves.Recognise();
         m_stored = &recognised;
@@ -156,37 +156,43 @@ void CThrottle::WriteThrottleTable()
     if (!Link().IsOpen())
         return;
     CWaitCursor wait;
-    bool complete = true;
+    ThrottleTable::Written written; // complete when the curve needs no write
+    bool answered = true;
     try {
         if (m_chosen != nullptr && m_chosen != m_stored) {
             m_table.ReadAddress();
-            bool done = false;
             {
-                CUpgradeDlg progress(window(), Sheet(), m_operations,
-                                     QStringLiteral("Writing Throttle Table..."), 0, 256);
-                done = m_table.Write(*m_chosen, &progress);
+                CLongOperation operation(window(), Sheet(), m_operations, Link(),
+                                         QStringLiteral("Writing Throttle Table..."));
+                written = m_table.Write(*m_chosen, &operation.Progress());
             }
-            // A table cut short holds no curve the page can name.
-            m_stored = done ? m_chosen : nullptr;
-            complete = done;
+            // A table cut short holds no curve the page can name; one that
+            // failed before its first confirmed entry is taken as it was.
+            if (written.Complete())
+                m_stored = m_chosen;
+            else if (written.end == ThrottleTable::Written::End::Cancelled || written.entries > 0)
+                m_stored = nullptr;
         }
-        const uint8_t code = CheckedSensorCode().value_or(throttlepage::kNoSensor);
-        m_storedSensor = code;
-        m_sensor.WriteType(code);
+        answered = written.end != ThrottleTable::Written::End::NotResponding;
+        if (answered) {
+            const uint8_t code = CheckedSensorCode().value_or(throttlepage::kNoSensor);
+            m_storedSensor = code;
+            m_sensor.WriteType(code);
+        }
     } catch (const CZelException&) {
-        if (m_chosen != m_stored && m_table.EntriesDone() > 0)
-            m_stored = nullptr;
-        UpdateSetButton();
+        answered = false;
+    }
+    UpdateSetButton();
+    if (!answered) {
         Q_EMIT Outcome(QString::fromLatin1(kNotResponding));
         ShowNotResponding(this);
         return;
     }
-    UpdateSetButton();
-    Q_EMIT Outcome(complete ? QStringLiteral("Throttle sensor and curve written and verified")
-                            : QString::fromLatin1(kNotCompletelyWritten));
-    if (!complete) {
-        Link().Log().Log(2, "%s: entries 0-%d rewritten", kNotCompletelyWritten,
-                         m_table.EntriesDone() - 1);
+    Q_EMIT Outcome(written.Complete()
+                       ? QStringLiteral("Throttle sensor and curve written and verified")
+                       : QString::fromLatin1(kNotCompletelyWritten));
+    if (!written.Complete()) {
+        Link().Log().Log(2, "%s: %s", kNotCompletelyWritten, written.RewrittenText().c_str());
         ShowMessage(this, QString::fromLatin1(kNotCompletelyWritten), QMessageBox::Warning);
     }
 }
@@ -257,7 +263,7 @@ void CThrottle::paintEvent(QPaintEvent* event)
     const int h = client.height();
     QPolygon line;
     const ThrottleCurve::Table& values = m_chosen->Values();
-    for (int i = 0; i < 256; ++i)
+    for (int i = 0; i < ThrottleCurve::kEntries; ++i)
         line << QPoint(client.left() + i * w / 255,
                        client.top() + h - values[static_cast<std::size_t>(i)] * h / 255);
     QPainter painter(this);

@@ -3,7 +3,7 @@
 #include "model/curvelist.h"
 #include "model/throttlesensor.h"
 #include "model/throttletable.h"
-#include "pages/longoperation.h"
+#include "pages/longoperations.h"
 #include "pages/page.h"
 
 #include <QButtonGroup>
@@ -41,7 +41,8 @@ inline constexpr uint8_t kNoSensor = 204;
 // The "Throttle Response" page: the controller's throttle sensor type and
 // response curve, the curve drawn as a graph, and "&Set" writing a new curve
 // into the FLASH table and the sensor type into EEPROM. The table is read
-// and written under the progress dialog, which can cancel it.
+// and written as a long operation (CLongOperation), which its progress
+// dialog, a close of the window and a stop signal cancel.
 //
 // A write that ends before the whole table is written (cancelled or
 // failed) leaves the controller with a table that is partly the new curve:

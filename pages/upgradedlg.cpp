@@ -33,10 +33,10 @@ void Identify(QWidget* control, int id)
 
 } // namespace
 
-CUpgradeDlg::CUpgradeDlg(QWidget* mainWindow, QWidget* sheet, CLongOperations& operations,
-                         const QString& message, int lower, int upper)
-    : QDialog(mainWindow), m_mainWindow(mainWindow), m_sheet(sheet), m_scope(operations, &m_cancel),
-      m_message(new QLabel(this)), m_bar(new QProgressBar(this)),
+CUpgradeDlg::CUpgradeDlg(QWidget* mainWindow, QWidget* sheet, const QString& message, int lower,
+                         int upper)
+    : QDialog(mainWindow), m_mainWindow(mainWindow), m_sheet(sheet), m_message(new QLabel(this)),
+      m_bar(new QProgressBar(this)),
       m_cancelButton(new QPushButton(QStringLiteral("&Cancel"), this))
 {
     // No input but the dialog's own from here on.
@@ -99,9 +99,9 @@ void CUpgradeDlg::SetPos(int position)
 
 void CUpgradeDlg::PumpMessages()
 {
-    // A close of the window met here is held back by the long-operation
-    // scope (and cancels the operation); it is acted on once the
-    // operation's scope has ended.
+    // A close of the window met here is held back by the operation's
+    // long-operation scope (and cancels the operation); it is acted on once
+    // that scope has ended.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/progresssink.h"
-#include "pages/longoperation.h"
 #include "platform/cancelsource.h"
 
 #include <QDialog>
@@ -11,20 +10,19 @@ class QProgressBar;
 class QPushButton;
 
 // The modeless "Upgrading" progress dialog of every long operation on the
-// controller (the throttle table's read and write, the firmware upgrade):
-// a message line, a bar over any int range, and "&Cancel". From its
-// construction to its destruction the main window and the page container
-// are disabled, so the only input the application takes is the dialog's
-// own; its destructor enables them again, so an owner that holds it as a
-// local object gets them back on every way out, exceptions included.
+// controller (the throttle table's read and write, the parameter sets, the
+// firmware upgrade): a message line, a bar over any int range, and
+// "&Cancel". From its construction to its destruction the main window and
+// the page container are disabled, so the only input the application takes
+// is the dialog's own; its destructor enables them again, so an owner that
+// holds it as a local object gets them back on every way out, exceptions
+// included.
 //
 // Cancel, Escape and the close box only set the cancel flag (for good);
-// the owner reads it between its steps and destroys the dialog itself. The
-// dialog holds the window's long-operation scope with its own cancel
-// source, so a request to close the window while it runs cancels the
-// operation and waits for it to end instead of being acted on inside
-// PumpMessages. The owner may hand CancelSource() to the link, so that a
-// cancel also ends the wait of the transaction in flight.
+// the owner reads it between its steps and destroys the dialog itself.
+// CLongOperation opens it with the window's long-operation scope and hands
+// CancelSource() to the link, so that a cancel also ends the wait of the
+// transaction in flight.
 //
 // The user-interface thread only.
 class CUpgradeDlg : public QDialog, public ProgressSink {
@@ -34,8 +32,7 @@ public:
     static constexpr int kBarId = 1075;
     static constexpr int kCancelId = 2;
 
-    CUpgradeDlg(QWidget* mainWindow, QWidget* sheet, CLongOperations& operations,
-                const QString& message, int lower, int upper);
+    CUpgradeDlg(QWidget* mainWindow, QWidget* sheet, const QString& message, int lower, int upper);
     ~CUpgradeDlg() override;
     CUpgradeDlg(const CUpgradeDlg&) = delete;
     CUpgradeDlg& operator=(const CUpgradeDlg&) = delete;
@@ -62,7 +59,6 @@ private:
     QWidget* m_mainWindow;
     QWidget* m_sheet;
     platform::CancelSource m_cancel;
-    CLongOperations::Scope m_scope;
     QLabel* m_message;
     QProgressBar* m_bar;
     QPushButton* m_cancelButton;

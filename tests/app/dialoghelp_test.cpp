@@ -234,8 +234,8 @@ TEST_F(UpgradeDlgHelpTest, TheProgressDialogNamesItsPartsAndCancelsOnEscape)
 {
     StoreSimPort();
     StartAndRefresh();
-    CUpgradeDlg dialog(frame.data(), &frame->Sheet(), frame->LongOperations(),
-                       QStringLiteral("Writing Throttle Table..."), 0, 256);
+    CUpgradeDlg dialog(frame.data(), &frame->Sheet(), QStringLiteral("Writing Throttle Table..."),
+                       0, 256);
     const Named names[] = {{CUpgradeDlg::kMessageId, "Operation"},
                            {CUpgradeDlg::kBarId, "Progress"},
                            {CUpgradeDlg::kCancelId, "Cancel"}};

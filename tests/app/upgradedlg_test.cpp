@@ -1,8 +1,10 @@
-// The progress dialog over the real main window: what it disables while it
-// lives, what Cancel, Escape and the close box do, its range, a close of the
-// window met while pumping, and an owner that leaves by an exception.
+// The progress dialog of a long operation over the real main window: what
+// it disables while it lives, the link's cancel source it sets, what Cancel,
+// Escape and the close box do, its range, a close of the window met while
+// pumping, and an owner that leaves by an exception.
 #include "pages/control.h"
 #include "pages/controlid.h"
+#include "pages/longoperation.h"
 #include "pages/propsheet.h"
 #include "pages/upgradedlg.h"
 #include "tests/app/framefixture.h"
@@ -30,11 +32,11 @@ protected:
         StartAndRefresh();
     }
 
-    std::unique_ptr<CUpgradeDlg> Open(int lower = 0, int upper = 256)
+    std::unique_ptr<CLongOperation> Open(int lower = 0, int upper = 256)
     {
-        return std::make_unique<CUpgradeDlg>(frame.data(), &frame->Sheet(), frame->LongOperations(),
-                                             QStringLiteral("Reading Throttle Table..."), lower,
-                                             upper);
+        return std::make_unique<CLongOperation>(
+            frame.data(), &frame->Sheet(), frame->LongOperations(), frame->Link(),
+            QStringLiteral("Reading Throttle Table..."), lower, upper);
     }
 };
 
@@ -46,7 +48,8 @@ class UpgradeDlgCancelTest : public UpgradeDlgTest, public testing::WithParamInt
 
 TEST_F(UpgradeDlgTest, WhileItLivesOnlyItTakesInput)
 {
-    auto dialog = Open();
+    auto operation = Open();
+    CUpgradeDlg* dialog = &operation->Dialog();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -65,6 +68,8 @@ TEST_F(UpgradeDlgTest, WhileItLivesOnlyItTakesInput)
     EXPECT_TRUE(cancel->isEnabled());
     EXPECT_EQ(cancel->text(), QStringLiteral("&Cancel"));
     EXPECT_TRUE(frame->LongOperations().IsRunning());
+    // Its Cancel ends the wait of the transaction in flight too.
+    EXPECT_EQ(frame->Link().GetCancelSource(), &dialog->CancelSource());
 
     // The pages and the menu take nothing meanwhile.
     const std::size_t before = sim.RequestCount();
@@ -75,24 +80,26 @@ TEST_F(UpgradeDlgTest, WhileItLivesOnlyItTakesInput)
     EXPECT_EQ(sim.RequestCount(), before);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
-    dialog.reset();
+    operation.reset();
     EXPECT_TRUE(frame->isEnabled());
     EXPECT_TRUE(frame->Sheet().isEnabled());
     EXPECT_FALSE(frame->LongOperations().IsRunning());
+    EXPECT_EQ(frame->Link().GetCancelSource(), nullptr);
     QTest::mouseClick(FindControl<QPushButton>(page, controlpanel::kRefresh), Qt::LeftButton);
     EXPECT_GT(sim.RequestCount(), before);
 }
 
 TEST_P(UpgradeDlgCancelTest, OnlySetsTheFlagAndTheDialogStays)
 {
-    auto dialog = Open();
+    auto operation = Open();
+    CUpgradeDlg* dialog = &operation->Dialog();
     EXPECT_FALSE(dialog->IsCancelled());
     switch (GetParam()) {
     case Way::CancelButton:
         QTest::mouseClick(FindControl<QPushButton>(*dialog, CUpgradeDlg::kCancelId),
                           Qt::LeftButton);
         break;
-    case Way::Escape: QTest::keyClick(dialog.get(), Qt::Key_Escape); break;
+    case Way::Escape: QTest::keyClick(dialog, Qt::Key_Escape); break;
     case Way::CloseBox: dialog->close(); break;
     }
     dialog->PumpMessages();
@@ -119,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, UpgradeDlgCancelTest,
 
 TEST_F(UpgradeDlgTest, ARangeBeyondSixteenBitsFillsTheBarOnce)
 {
-    auto dialog = Open(0, 300000);
+    auto operation = Open(0, 300000);
+    CUpgradeDlg* dialog = &operation->Dialog();
     EXPECT_EQ(dialog->Minimum(), 0);
     EXPECT_EQ(dialog->Maximum(), 300000);
     for (int position : {0, 65535, 65536, 150000, 300000}) {
@@ -135,7 +143,8 @@ TEST_F(UpgradeDlgTest, ARangeBeyondSixteenBitsFillsTheBarOnce)
 TEST_F(UpgradeDlgTest, ACloseOfTheWindowDuringThePumpWaitsForTheOperationsEnd)
 {
     {
-        auto dialog = Open();
+        auto operation = Open();
+        CUpgradeDlg* dialog = &operation->Dialog();
         QTimer::singleShot(0, frame.data(), [this] { frame->close(); });
         for (int step = 0; step < 20 && !dialog->IsCancelled(); ++step) {
             dialog->SetPos(step);
@@ -157,7 +166,8 @@ TEST_F(UpgradeDlgTest, ACloseOfTheWindowDuringThePumpWaitsForTheOperationsEnd)
 TEST_F(UpgradeDlgTest, AnOwnerLeavingByAnExceptionGetsBothWindowsBack)
 {
     try {
-        auto dialog = Open();
+        auto operation = Open();
+        CUpgradeDlg* dialog = &operation->Dialog();
         dialog->PumpMessages();
         throw std::runtime_error("the operation failed");
     } catch (const std::runtime_error&) {
@@ -165,4 +175,5 @@ TEST_F(UpgradeDlgTest, AnOwnerLeavingByAnExceptionGetsBothWindowsBack)
     EXPECT_TRUE(frame->isEnabled());
     EXPECT_TRUE(frame->Sheet().isEnabled());
     EXPECT_FALSE(frame->LongOperations().IsRunning());
+    EXPECT_EQ(frame->Link().GetCancelSource(), nullptr);
 }

@@ -194,7 +194,7 @@ TEST_F(ModelSimTest, TheTableWrapsAroundTheEndOfFlash)
     EXPECT_EQ(addresses[255], 0x00EF);
 
     sim.ClearTrace();
-    EXPECT_TRUE(table.Write(curves.Linear()));
+    EXPECT_TRUE(table.Write(curves.Linear()).Complete());
     EXPECT_EQ(sim.Flash(0xFFF0), 0x3400);
     EXPECT_EQ(sim.Flash(0xFFFF), 0x3400 + kLinearTable[15]);
     EXPECT_EQ(sim.Flash(0x0000), 0x3400 + kLinearTable[16]);
@@ -212,7 +212,7 @@ TEST_F(ModelSimTest, AChangedAddressIsUsedAtOnce)
     EXPECT_TRUE(table.Read(curves));
     EXPECT_EQ(&curves.Recognise(), &curves.SCurve());
 
-    EXPECT_TRUE(table.Write(curves.Progressive()));
+    EXPECT_TRUE(table.Write(curves.Progressive()).Complete());
     EXPECT_EQ(FlashValues(0x2345), kProgressiveTable);
     EXPECT_EQ(FlashValues(0x1000), kLinearTable);
 
@@ -238,7 +238,7 @@ TEST_F(ModelSimTest, WritingLinearPutsItsWordsInFlashAndReadsBackAsLinear)
 {
     PutTable(0x1000, kInductiveTable, 0x00);
     RecordingSink sink;
-    EXPECT_TRUE(table.Write(curves.Linear(), &sink));
+    EXPECT_TRUE(table.Write(curves.Linear(), &sink).Complete());
     EXPECT_EQ(sink.Entries(), PointsUpTo(240));
     for (std::size_t i = 0; i < 256; ++i)
         ASSERT_EQ(sim.Flash(static_cast<uint16_t>(0x1000 + i)), 0x3400 + kLinearTable[i]) << i;
@@ -255,7 +255,10 @@ TEST_F(ModelSimTest, ACancelledWriteLeavesTheRestOfTheTableAsItWas)
 {
     PutTable(0x1000, kInductiveTable);
     RecordingSink sink(16);
-    EXPECT_FALSE(table.Write(curves.SCurve(), &sink));
+    const ThrottleTable::Written written = table.Write(curves.SCurve(), &sink);
+    EXPECT_EQ(written.end, ThrottleTable::Written::End::Cancelled);
+    EXPECT_EQ(written.entries, 17);
+    EXPECT_FALSE(written.perhaps);
     EXPECT_EQ(sink.Entries(), PointsUpTo(16));
     ThrottleCurve::Table expected = kInductiveTable;
     for (std::size_t i = 0; i <= 16; ++i)
@@ -290,7 +293,10 @@ TEST_F(ModelSimTest, AWriteThatFailsLeavesTheEntriesFromTheFailingOneAsTheyWere)
             SetFaults([](sim::SimFaults& f) { f.writesDoNotStick = true; });
         }
     });
-    EXPECT_THROW(table.Write(curves.Progressive(), &sink), CZelException);
+    const ThrottleTable::Written written = table.Write(curves.Progressive(), &sink);
+    EXPECT_EQ(written.end, ThrottleTable::Written::End::NotResponding);
+    EXPECT_EQ(written.entries, 17);
+    EXPECT_TRUE(written.perhaps);
     ThrottleCurve::Table expected = kInductiveTable;
     for (std::size_t i = 0; i <= 16; ++i)
         expected[i] = kProgressiveTable[i];
