@@ -1,17 +1,27 @@
 // The "&Parameters" menu over the real window and the simulator on a pty:
-// save a controller to a file, compare with it, restore it.
+// save a controller to a file, compare with it, restore it, and a cancel
+// that meets the restore's transaction in flight.
 #include "app/differencesdlg.h"
 #include "app/framestatusbar.h"
+#include "link/packet.h"
+#include "model/builtincurves.h"
 #include "model/parametertable.h"
 #include "pages/control.h"
 #include "pages/controlid.h"
 #include "pages/propsheet.h"
+#include "pages/upgradedlg.h"
+#include "platform/cancelsource.h"
 #include "tests/app/framefixture.h"
+#include "tests/support/simrequests.h"
 
 #include <QMenu>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 using apptest::FrameTest;
 using apptest::WaitUntil;
@@ -120,4 +130,81 @@ TEST_F(ParameterSetsTest, TheCommandsAreGreyedWhileThePortIsClosed)
     Q_EMIT menu->aboutToShow();
     for (QAction* action : menu->actions())
         EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+}
+
+TEST_F(ParameterSetsTest, ACancelDuringTheTablesTransactionInFlightEndsTheRestoreThere)
+{
+    Run(0, path);
+    ASSERT_TRUE(WaitUntil([&] { return Outcome().contains("Parameters saved to"); }));
+    // Another table on the controller: the restore writes the file's back.
+    for (int i = 0; i < 256; ++i)
+        sim.SetFlash(static_cast<uint16_t>(0x1000 + i), 0x3407);
+    // Long waits: a write that did not hear the cancel would wait one out
+    // and send the entry again.
+    CLink& link = frame->Link();
+    link.SetRetryDelay(2000);
+
+    // At entry 16's progress point of the restore the controller falls
+    // silent. Once a request has gone unanswered, another thread cancels
+    // the progress dialog's source, as a stop from outside the window's
+    // thread would, and lets the controller answer again when the
+    // operation has given the link's cancel source back.
+    std::atomic<platform::CancelSource*> cancel{nullptr};
+    std::atomic<bool> unanswered{false};
+    QTimer arm;
+    arm.setInterval(0);
+    QObject::connect(&arm, &QTimer::timeout, [&] {
+        CUpgradeDlg* dialog = frame->findChild<CUpgradeDlg*>();
+        if (cancel.load() == nullptr && dialog != nullptr &&
+            dialog->Message() == QStringLiteral("Restoring Parameters...") &&
+            dialog->Position() >= 16) {
+            sim.SetFaults([] {
+                sim::SimFaults faults;
+                faults.silent = true;
+                return faults;
+            }());
+            cancel.store(&dialog->CancelSource());
+        }
+    });
+    sim.SetTraceListener([&](const sim::TraceEntry& e) {
+        if (e.kind == sim::TraceEntry::Kind::Request && cancel.load() != nullptr)
+            unanswered.store(true);
+    });
+    std::thread stopper([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto waitFor = [&](const std::function<bool()>& condition) {
+            while (!condition() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        waitFor([&] { return unanswered.load(); });
+        // The transaction in flight keeps its long waits; the pages' reads
+        // after the restore, which may meet the silence still, wait little.
+        link.SetRetryDelay(100);
+        if (platform::CancelSource* source = cancel.load())
+            source->Cancel();
+        waitFor([&] { return link.GetCancelSource() == nullptr; });
+        sim.SetFaults({});
+    });
+    arm.start();
+    apptest::SeenBox box;
+    AnswerDifferences(true);
+    apptest::AnswerNextBox(box);
+    Run(2, path);
+    stopper.join();
+    arm.stop();
+    sim.SetTraceListener(nullptr);
+
+    // Entry 17 went out once and was not waited for again; nothing after it.
+    const std::vector<int> writes = RequestedAddresses(sim, OP_WRITEFLASH);
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), 0x1000 + 17), 1);
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), 0x1000 + 18), 0);
+    EXPECT_TRUE(box.seen);
+    EXPECT_TRUE(box.text.startsWith("The restore was cancelled.")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(
+        "Throttle Table (entries 0-16 rewritten, entry 17 perhaps, the rest as they were)"))
+        << box.text.toStdString();
+    EXPECT_TRUE(Outcome().contains("Restore incomplete")) << Outcome().toStdString();
+    EXPECT_EQ(sim.Flash(0x1000 + 16), 0x3400 + kLinearTable[16]); // the file's
+    EXPECT_EQ(sim.Flash(0x1000 + 18), 0x3407);
+    EXPECT_TRUE(frame->isEnabled());
 }

@@ -1,7 +1,8 @@
 // The Throttle Response page on the real link, over a pseudo-terminal,
 // against the simulated controller (the factory table is Linear, at FLASH
 // 0x1000): what a read shows, the Set button's rules, what Set writes, a
-// cancel of the read and of the write, failures, and the graph.
+// cancel of the read and of the write (also one that meets a transaction in
+// flight), failures, and the graph.
 #include "link/link.h"
 #include "link/packet.h"
 #include "model/builtincurves.h"
@@ -10,6 +11,7 @@
 #include "pages/throttle.h"
 #include "pages/unwrittenmark.h"
 #include "pages/upgradedlg.h"
+#include "platform/cancelsource.h"
 #include "sim/simcontroller.h"
 #include "tests/pages/messageboxcatcher.h"
 #include "tests/support/simlinkfixture.h"
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -239,6 +242,61 @@ TEST_F(ThrottlePageTest, ACancelledReadIsCustomWithZerosAfterTheCancelPoint)
     const ThrottleCurve::Table& read = page->ChosenCurve()->Values();
     for (std::size_t i = 0; i < read.size(); ++i)
         EXPECT_EQ(read[i], i <= 16 ? kLinearTable[i] : 0) << i;
+}
+
+TEST_F(ThrottlePageTest, ACancelDuringATransactionInFlightEndsItWithoutWaitingOutTheRetries)
+{
+    // Long waits: a read that did not hear the cancel would wait out three
+    // attempts of three of them and end as not responding.
+    link.SetRetries(3);
+    link.SetRetryDelay(1000);
+    // At entry 16's progress point the controller falls silent; the next
+    // request is met, on the simulator's line thread, by a cancel of the
+    // progress dialog's source: a stop that comes from outside the window's
+    // thread while the read waits for the reply.
+    std::atomic<platform::CancelSource*> cancel{nullptr};
+    bool armed = false;
+    QTimer arm;
+    arm.setInterval(0);
+    QObject::connect(&arm, &QTimer::timeout, [&] {
+        for (CUpgradeDlg* dialog : page->findChildren<CUpgradeDlg*>())
+            if (!armed && dialog->Position() == 16) {
+                armed = true;
+                SetFaults([](sim::SimFaults& f) { f.silent = true; });
+                cancel.store(&dialog->CancelSource());
+            }
+    });
+    sim.SetTraceListener([&](const sim::TraceEntry& e) {
+        if (e.kind == sim::TraceEntry::Kind::Request)
+            if (platform::CancelSource* source = cancel.exchange(nullptr))
+                source->Cancel();
+    });
+    sim.ClearTrace();
+    arm.start();
+    page->OnSetActive();
+    arm.stop();
+    sim.SetTraceListener(nullptr);
+
+    // Ended as a cancelled read: entry 17 asked once, no box, the entries
+    // read kept.
+    ASSERT_TRUE(armed);
+    std::vector<int> expected;
+    for (int i = 0; i <= 17; ++i)
+        expected.push_back(0x1000 + i);
+    EXPECT_EQ(RequestedAddresses(sim, OP_READFLASH), expected);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_TRUE(page->findChildren<CUpgradeDlg*>().empty());
+    EXPECT_TRUE(page->isEnabled());
+    EXPECT_TRUE(Curve(4).isChecked());
+    const ThrottleCurve::Table& read = page->ChosenCurve()->Values();
+    for (std::size_t i = 0; i < read.size(); ++i)
+        EXPECT_EQ(read[i], i <= 16 ? kLinearTable[i] : 0) << i;
+
+    // The link has its cancel source back: the next read goes through.
+    sim.SetFaults({});
+    Click(Control<QPushButton>(ids::kRefresh));
+    EXPECT_EQ(page->StoredCurve()->Name(), "Linear");
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_F(ThrottlePageTest, AControllerThatStopsAnsweringGivesTheMessageAndTheWindowBack)
