@@ -13,6 +13,7 @@
 #include "model/sensortype.h"
 #include "model/throttlesensor.h"
 #include "model/throttletable.h"
+#include "platform/cancelsource.h"
 #include "sim/simcontroller.h"
 #include "tests/support/scratchdir.h"
 #include "tests/support/simlinkfixture.h"
@@ -301,6 +302,44 @@ TEST_F(ModelSimTest, AWriteThatFailsLeavesTheEntriesFromTheFailingOneAsTheyWere)
     for (std::size_t i = 0; i <= 16; ++i)
         expected[i] = kProgressiveTable[i];
     EXPECT_EQ(FlashValues(0x1000), expected);
+}
+
+TEST_F(ModelSimTest, ACancelOfTheLinksSourceEndsTheTableLikeTheSinksStop)
+{
+    // The controller falls silent at entry 16's progress point and the
+    // cancel meets the next request in flight, from the simulator's line
+    // thread; the waits are long enough that only the cancel ends them.
+    link.SetRetryDelay(1000);
+    platform::CancelSource cancel;
+    link.SetCancelSource(&cancel);
+    std::atomic<bool> armed{false};
+    sim.SetTraceListener([&](const sim::TraceEntry& e) {
+        if (e.kind == sim::TraceEntry::Kind::Request && armed.exchange(false))
+            cancel.Cancel();
+    });
+    const auto silenceAt16 = [&](int entry) {
+        if (entry == 16) {
+            SetFaults([](sim::SimFaults& f) { f.silent = true; });
+            armed.store(true);
+        }
+    };
+
+    RecordingSink reading(-1, silenceAt16);
+    EXPECT_FALSE(table.Read(curves, &reading));
+    EXPECT_EQ(reading.Entries(), PointsUpTo(16));
+    EXPECT_EQ(RequestedAddresses(OP_READFLASH).size(), 18u); // entry 17 once
+
+    cancel.Reset();
+    sim.SetFaults({});
+    sim.ClearTrace();
+    RecordingSink writing(-1, silenceAt16);
+    const ThrottleTable::Written written = table.Write(curves.SCurve(), &writing);
+    EXPECT_EQ(written.end, ThrottleTable::Written::End::Cancelled);
+    EXPECT_EQ(written.entries, 17);
+    EXPECT_TRUE(written.perhaps);
+    EXPECT_EQ(RequestedAddresses(OP_WRITEFLASH).size(), 18u);
+    sim.SetTraceListener(nullptr);
+    link.SetCancelSource(nullptr);
 }
 
 // --- The sensor type -------------------------------------------------------
