@@ -15,10 +15,10 @@ class QWidget;
 // The "&Parameters" menu's commands: save the controller's settings to a
 // parameter-set file, compare the controller with a file, and restore a
 // file onto the controller. Reading the controller and writing it run as a
-// long operation (CLongOperation), which its progress dialog, a close of
-// the window and a stop signal cancel; a restore shows the differences and asks
-// first, writes only what differs, and has the pages read the controller
-// again afterwards. How each ended goes to the outcome function (the status
+// long operation (CLongOperation), which its progress dialog's Cancel, a
+// close of the window and a stop signal end; a restore shows the
+// differences and asks first, writes only what differs, and has the pages
+// read the controller again afterwards. How each ended goes to the outcome function (the status
 // bar) and, where the user must know, to a box.
 class CParameterSetCommands {
 public:

@@ -13,9 +13,9 @@ class QWidget;
 
 // The window's face of the firmware upgrade: the open-file dialog with its
 // two filters, the "Upgrading" progress dialog as a long operation
-// (CLongOperation: its Cancel, a close of the window and a stop signal end
-// the wait of the transaction in flight), the message boxes, and the
-// status bar for what is worth telling along the way.
+// (CLongOperation, which its Cancel, a close of the window and a stop
+// signal end), the message boxes, and the status bar for what is worth
+// telling along the way.
 //
 // The user-interface thread only.
 class CUpgradeCommand : public UpgradeFace {

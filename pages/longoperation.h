@@ -12,13 +12,16 @@ class QWidget;
 // One long operation on the controller in the window (a throttle table
 // read or write, a parameter save, compare or restore, an upgrade), held as
 // a local object around it. For its lifetime the progress dialog is open
-// (the window and the page container disabled under it), the dialog's
-// cancel source is the link's, so that its Cancel, a close of the window
-// and a stop signal end the transaction in flight and every later one at
-// once, and the window's long-operation scope is held, so that a close
-// waits for the operation's end. The destructor gives all three back, on
-// every way out, exceptions included: the link's previous cancel source,
-// the scope, then the window's input.
+// (the window and the page container disabled under it), the window's
+// long-operation scope is held with the dialog's cancel source, so that a
+// close of the window or a stop signal cancels the operation and waits for
+// its end, and that cancel source is the link's. However it is cancelled
+// (the dialog's Cancel, a close or a stop signal, which the window takes
+// between the operation's steps, or a cancel from another thread at any
+// moment), the link's waits end at once: the transaction in flight ends
+// with CCancelledException and no later one is tried. The destructor gives
+// all three back on every way out, exceptions included: the link's
+// previous cancel source, the scope, then the window's input.
 //
 // The user-interface thread only; not from within a transaction.
 class CLongOperation {

@@ -42,7 +42,7 @@ inline constexpr uint8_t kNoSensor = 204;
 // response curve, the curve drawn as a graph, and "&Set" writing a new curve
 // into the FLASH table and the sensor type into EEPROM. The table is read
 // and written as a long operation (CLongOperation), which its progress
-// dialog, a close of the window and a stop signal cancel.
+// dialog's Cancel, a close of the window and a stop signal end.
 //
 // A write that ends before the whole table is written (cancelled or
 // failed) leaves the controller with a table that is partly the new curve:
