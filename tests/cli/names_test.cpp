@@ -1,8 +1,9 @@
 #include "cli/argumenttokens.h"
-#include "cli/command.h"
+#include "cli/commandtable.h"
 #include "cli/curvename.h"
 #include "cli/helptext.h"
 #include "cli/sensorname.h"
+#include "cli/setcommand.h"
 #include "cli/setting.h"
 #include "model/parametertable.h"
 #include "model/sensortype.h"
@@ -76,9 +77,9 @@ TEST(SettingNames, NameEachParameterOnceAndFindThemAgain)
 TEST(HelpText, NamesEveryOptionAndCommand)
 {
     const std::string help = ToolHelp();
-    for (const CommandSpec& spec : Commands()) {
-        EXPECT_NE(help.find(std::string("  ") + spec.name + " "), std::string::npos) << spec.name;
-        EXPECT_NE(CommandHelp(spec.id).find("Output"), std::string::npos) << spec.name;
+    for (const CommandSpec* spec : Commands()) {
+        EXPECT_NE(help.find(std::string("  ") + spec->name + " "), std::string::npos) << spec->name;
+        EXPECT_NE(CommandHelp(*spec).find("Output"), std::string::npos) << spec->name;
     }
     std::string options = OptionNames();
     for (std::size_t start = 0; start < options.size();) {
@@ -91,7 +92,7 @@ TEST(HelpText, NamesEveryOptionAndCommand)
 
 TEST(HelpText, SetQuotesTheThresholdRangesOfTheModelTable)
 {
-    const std::string help = CommandHelp(Command::Set);
+    const std::string help = CommandHelp(SetCommand());
     EXPECT_NE(help.find("(8.5-60.0 over all models)"), std::string::npos) << help;
     EXPECT_NE(help.find("(15.0-90.0 over all models)"), std::string::npos) << help;
 }
