@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <set>
 
 namespace {
 
@@ -87,6 +89,28 @@ TEST(HelpText, NamesEveryOptionAndCommand)
         const std::string option = options.substr(start, end - start);
         EXPECT_NE(help.find(option), std::string::npos) << option;
         start = end + 2;
+    }
+}
+
+// The argument count is what the "missing ADDR" refusal counts the
+// synopsis by, and a name is found again by FindCommand.
+TEST(CommandTable, EachEntryNamesItsArgumentsAndOptionsOnce)
+{
+    std::set<std::string> names;
+    for (const CommandSpec* spec : Commands()) {
+        EXPECT_TRUE(names.insert(spec->name).second) << spec->name;
+        EXPECT_EQ(FindCommand(spec->name), spec);
+        const std::string arguments = spec->arguments;
+        if (spec->argumentCount >= 0) {
+            const auto words =
+                arguments.empty() ? 0 : std::count(arguments.begin(), arguments.end(), ' ') + 1;
+            EXPECT_EQ(words, spec->argumentCount) << spec->name;
+        }
+        std::set<std::string> options;
+        for (const CommandOption& option : spec->options) {
+            EXPECT_TRUE(options.insert(option.name).second) << spec->name << " " << option.name;
+            EXPECT_NE(std::string(option.help), "") << option.name;
+        }
     }
 }
 

@@ -20,6 +20,30 @@ missing()
 tags=$(awk '/^\.SH /{section=$2} after_tp{print section, $0; after_tp=0} /^\.TP/{after_tp=1}' "$page" |
     sed -E 's/\\-/-/g; s/\\f[BIRP]//g; s/^([A-Z ]+) \.[BIR]{1,2} /\1 /; s/"//g')
 
+# The words before the first colon of OPTION's entry under "Command
+# options", one a line: the commands it applies to, among other words.
+command_option_commands()
+{
+    awk -v want="$2" '
+        function flush() { if (tag == want) print text; tag = ""; text = "" }
+        /^\.S[HS] / { flush(); inside = ($0 ~ /^\.SS Command options/); next }
+        !inside { next }
+        /^\.TP/ { flush(); after_tp = 1; next }
+        after_tp {
+            line = $0
+            gsub(/\\-/, "-", line)
+            gsub(/"/, "", line)
+            sub(/^\.[BIR]+ /, "", line)
+            split(line, words, " ")
+            tag = words[1]
+            after_tp = 0
+            next
+        }
+        { text = text " " $0 }
+        END { flush() }' "$1" |
+        sed -E 's/\\-/-/g; s/"//g; s/(^| )\.[BIR]{1,2} / /g; s/:.*//' | tr ' ,' '\n\n' | sed '/^$/d'
+}
+
 options=$(help_options "$program") || missing "$program --help failed"
 [[ -n $options ]] || missing "no option found in $program --help"
 for option in $options; do
@@ -33,6 +57,19 @@ if [[ $(basename "$page") == dynaskop-cli.1 ]]; then
     for command in $commands; do
         grep -qE "^COMMANDS $command( |$)" <<<"$tags" ||
             missing "no entry under COMMANDS for $command"
+    done
+
+    # Each entry under "Command options" names, before its colon, exactly the
+    # commands whose own help names the option.
+    for option in $(cli_all_own_options "$program"); do
+        takers=$(cli_commands_taking "$program" "$option" | sort)
+        named=$(command_option_commands "$page" "$option" | sort -u |
+            comm -12 - <(sort <<<"$commands"))
+        if [[ -z $named ]]; then
+            missing "no entry under Command options for $option"
+        elif [[ $named != "$takers" ]]; then
+            missing "the entry for $option names $(echo $named), the program: $(echo $takers)"
+        fi
     done
 
     # The page as read, on long lines, so that no name is broken.
