@@ -20,13 +20,14 @@ missing()
 tags=$(awk '/^\.SH /{section=$2} after_tp{print section, $0; after_tp=0} /^\.TP/{after_tp=1}' "$page" |
     sed -E 's/\\-/-/g; s/\\f[BIRP]//g; s/^([A-Z ]+) \.[BIR]{1,2} /\1 /; s/"//g')
 
-# The words before the first colon of OPTION's entry under "Command
-# options", one a line: the commands it applies to, among other words.
-command_option_commands()
+# The text of OPTION's entry, on one line with "\-" as "-", in the part of
+# the page from a .SH or .SS line that matches START to the next such line:
+# entry_text PAGE START OPTION.
+entry_text()
 {
-    awk -v want="$2" '
+    awk -v start="$2" -v want="$3" '
         function flush() { if (tag == want) print text; tag = ""; text = "" }
-        /^\.S[HS] / { flush(); inside = ($0 ~ /^\.SS Command options/); next }
+        /^\.S[HS] / { flush(); inside = ($0 ~ start); next }
         !inside { next }
         /^\.TP/ { flush(); after_tp = 1; next }
         after_tp {
@@ -40,8 +41,15 @@ command_option_commands()
             next
         }
         { text = text " " $0 }
-        END { flush() }' "$1" |
-        sed -E 's/\\-/-/g; s/"//g; s/(^| )\.[BIR]{1,2} / /g; s/:.*//' | tr ' ,' '\n\n' | sed '/^$/d'
+        END { flush() }' "$1" | sed -E 's/\\-/-/g'
+}
+
+# The words before the first colon of OPTION's entry under "Command
+# options", one a line: the commands it applies to, among other words.
+command_option_commands()
+{
+    entry_text "$1" '^\.SS Command options' "$2" |
+        sed -E 's/"//g; s/(^| )\.[BIR]{1,2} / /g; s/:.*//' | tr ' ,' '\n\n' | sed '/^$/d'
 }
 
 options=$(help_options "$program") || missing "$program --help failed"
@@ -57,6 +65,16 @@ if [[ $(basename "$page") == dynaskop-cli.1 ]]; then
     for command in $commands; do
         grep -qE "^COMMANDS $command( |$)" <<<"$tags" ||
             missing "no entry under COMMANDS for $command"
+    done
+
+    # An option whose help gives its range and default ("0-99 (default 3")
+    # gives the same in its entry under OPTIONS.
+    for option in $(cli_global_options "$program"); do
+        range=$("$program" --help |
+            sed -nE "s/^ +$option [A-Z]+ .*[ ,]([0-9]+-[0-9]+ \(default [0-9]+).*/\1/p")
+        [[ -z $range ]] && continue
+        entry_text "$page" '^\.SH OPTIONS' "$option" | grep -qF "$range" ||
+            missing "the entry for $option does not give $range), as --help does"
     done
 
     # Each entry under "Command options" names, before its colon, exactly the
