@@ -90,10 +90,9 @@ StoredSettings ReadStoredSettings(QSettings& store)
     s.xonXoff = InRange(store, "XonXoff", defaults.xonXoff, INT32_MIN, INT32_MAX);
     s.rtsControl = InRange(store, "RtsControl", defaults.rtsControl, INT32_MIN, INT32_MAX);
     s.parity = InRange(store, "Parity", settings::kParity);
-    // Any positive rate, wider than what dynaskop-cli takes: the store has
-    // always kept whatever rate a technician gave it, and a rate the port
-    // cannot run is refused when the port opens, which then says so and
-    // stays at 9600 8N1.
+    // Any positive rate, a wider range than dynaskop-cli's --baud: a rate
+    // the port cannot run is refused when the port opens, which says so and
+    // leaves the line at 9600 8N1.
     s.baudRate = InRange(store, "BaudRate", defaults.baudRate, 1, INT32_MAX);
     s.byteSize = InRange(store, "ByteSize", settings::kDataBits);
     s.stopBits = InRange(store, "StopBits", settings::kStopBits);
