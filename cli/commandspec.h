@@ -84,6 +84,17 @@ template <class A> CommandSpec MakeCommand(TypedCommand<A> c)
     return spec;
 }
 
+// The run of a command that ends in done or a throw.
+template <class A>
+std::function<ExitCode(const A&, const CommandContext&)> Done(void (*run)(const A&,
+                                                                          const CommandContext&))
+{
+    return [run](const A& arguments, const CommandContext& context) {
+        run(arguments, context);
+        return ExitCode::Done;
+    };
+}
+
 // A switch that sets a flag of the arguments.
 template <class A> CommandOption Switch(const char* name, const char* help, bool A::*flag)
 {

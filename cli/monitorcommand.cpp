@@ -115,11 +115,7 @@ const CommandSpec& MonitorCommand()
                     JsonOption(&Arguments::json)},
         .details = MonitorDetails(),
         .read = ReadGauges,
-        .run =
-            [](const Arguments& arguments, const CommandContext& context) {
-                RunMonitor(arguments, context);
-                return ExitCode::Done;
-            },
+        .run = Done(RunMonitor),
     });
     return spec;
 }

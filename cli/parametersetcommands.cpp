@@ -129,11 +129,7 @@ const CommandSpec& BackupCommand()
             [](BackupArguments& arguments, const std::vector<std::string>& words) {
                 arguments.file = FileArgument("backup", words[0]);
             },
-        .run =
-            [](const BackupArguments& arguments, const CommandContext& context) {
-                RunBackup(arguments, context);
-                return ExitCode::Done;
-            },
+        .run = Done(RunBackup),
     });
     return spec;
 }

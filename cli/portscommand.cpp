@@ -71,11 +71,7 @@ const CommandSpec& PortsCommand()
                    "          \"usb_vendor_id\":\"0403\",\"usb_product_id\":\"6001\",\n"
                    "          \"transport\":\"usb\"}]\n"
                    "          an id not known is null; transport is usb, native or bluetooth\n",
-        .run =
-            [](const PortsArguments& arguments, const CommandContext& context) {
-                RunPorts(arguments, context);
-                return ExitCode::Done;
-            },
+        .run = Done(RunPorts),
     });
     return spec;
 }

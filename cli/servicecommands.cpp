@@ -27,7 +27,7 @@ void RunExportErrors(const ExportArguments& arguments, const CommandContext& con
     }
 }
 
-void RunReset(const CommandContext& context)
+void RunReset(const NoArguments&, const CommandContext& context)
 {
     CLink& link = context.Link();
     if (!link.ResetController())
@@ -66,11 +66,7 @@ const CommandSpec& InfoCommand()
             "          \"max-current\":{\"stored\":80,\"shown\":80,\"unit\":\"%\"}, ...,\n"
             "          \"switch-byte\":2,\"high-pedal-disable\":false,\"plug-brake\":true,\n"
             "          \"high-pedal-disable-changeable\":true}\n",
-        .run =
-            [](const InfoArguments& arguments, const CommandContext& context) {
-                RunInfo(arguments, context);
-                return ExitCode::Done;
-            },
+        .run = Done(RunInfo),
     });
     return spec;
 }
@@ -96,11 +92,7 @@ const CommandSpec& ExportErrorsCommand()
             [](ExportArguments& arguments, const std::vector<std::string>& words) {
                 arguments.file = FileArgument("export-errors", words[0]);
             },
-        .run =
-            [](const ExportArguments& arguments, const CommandContext& context) {
-                RunExportErrors(arguments, context);
-                return ExitCode::Done;
-            },
+        .run = Done(RunExportErrors),
     });
     return spec;
 }
@@ -116,11 +108,7 @@ const CommandSpec& ResetCommand()
                    "\n"
                    "Output:\n"
                    "  reset sent\n",
-        .run =
-            [](const NoArguments&, const CommandContext& context) {
-                RunReset(context);
-                return ExitCode::Done;
-            },
+        .run = Done(RunReset),
     });
     return spec;
 }

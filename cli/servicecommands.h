@@ -33,4 +33,4 @@ void RunExportErrors(const ExportArguments& arguments, const CommandContext& con
 
 // `reset`: writes "reset sent"; a request that did not go out whole is
 // CCliError (local), since no reply is awaited that could be missing.
-void RunReset(const CommandContext& context);
+void RunReset(const NoArguments& arguments, const CommandContext& context);

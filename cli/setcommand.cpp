@@ -188,11 +188,7 @@ const CommandSpec& SetCommand()
             [](SetArguments& arguments, const std::vector<std::string>& words) {
                 arguments.request = ParseSetRequest(words[0], words[1]);
             },
-        .run =
-            [](const SetArguments& arguments, const CommandContext& context) {
-                RunSet(arguments, context);
-                return ExitCode::Done;
-            },
+        .run = Done(RunSet),
     });
     return spec;
 }

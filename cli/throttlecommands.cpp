@@ -101,11 +101,7 @@ const CommandSpec& ThrottleCommand()
             "  --json   {\"sensor\":{\"code\":255,\"name\":\"0-5k\"},\"curve\":\"Linear\"}, "
             "with\n"
             "           --table also \"table\":[256 values]\n",
-        .run =
-            [](const ThrottleArguments& arguments, const CommandContext& context) {
-                RunThrottle(arguments, context);
-                return ExitCode::Done;
-            },
+        .run = Done(RunThrottle),
     });
     return spec;
 }
@@ -148,11 +144,7 @@ const CommandSpec& ThrottleWriteCommand()
                                            "' (one of " + WritableCurveChoices() + ")");
                 arguments.curve = *curve;
             },
-        .run =
-            [](const ThrottleWriteArguments& arguments, const CommandContext& context) {
-                RunThrottleWrite(arguments, context);
-                return ExitCode::Done;
-            },
+        .run = Done(RunThrottleWrite),
     });
     return spec;
 }
