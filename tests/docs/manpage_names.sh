@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A program's manual page describes every option its --help lists, each as an
-# entry of its own; dynaskop-cli's also every command, in COMMANDS, and every
-# curve, sensor type, gauge and parameter name the program takes:
-# manpage_names.sh PROGRAM PAGE
+# entry of its own; dynaskop-cli's also every command, in COMMANDS with its
+# arguments, the ranges and defaults its --help gives, which commands take
+# each command option, and every curve, sensor type, gauge and parameter
+# name the program takes: manpage_names.sh PROGRAM PAGE
 set -u
 program=$1
 page=$2
@@ -62,9 +63,18 @@ done
 if [[ $(basename "$page") == dynaskop-cli.1 ]]; then
     commands=$(cli_commands "$program")
     [[ -n $commands ]] || missing "no command found in $program --help"
+    # Each command's entry is tagged with its arguments as its usage line
+    # writes them.
     for command in $commands; do
-        grep -qE "^COMMANDS $command( |$)" <<<"$tags" ||
+        usage=$("$program" "$command" --help |
+            sed -nE '1{s/^Usage: dynaskop-cli \[options\] //; s/ \[--[^]]*\]//g; p}')
+        entry=$(grep -m 1 -E "^COMMANDS $command( |$)" <<<"$tags" |
+            sed -E 's/^COMMANDS //; s/ +/ /g; s/ $//')
+        if [[ -z $entry ]]; then
             missing "no entry under COMMANDS for $command"
+        elif [[ $entry != "$usage" ]]; then
+            missing "the entry for $command is tagged '$entry', its usage is '$usage'"
+        fi
     done
 
     # An option whose help gives its range and default ("0-99 (default 3")

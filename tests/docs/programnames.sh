@@ -1,5 +1,6 @@
 # The names the programs themselves give: their options and commands from
-# their --help, and the choices dynaskop-cli lists when it refuses a name.
+# their --help, each command's own options from its COMMAND --help, and the
+# choices dynaskop-cli lists when it refuses a name.
 # Sourced by the tests in this folder; each function prints one name a line.
 
 # The options a program's --help lists, one at the start of each entry
