@@ -1,5 +1,7 @@
 #include "storedsettings.h"
 
+#include "pages/propsheet.h"
+
 #include <QSettings>
 #include <QString>
 #include <QVariant>
@@ -35,6 +37,11 @@ int Clamped(const QSettings& store, const char* key, int fallback, int low, int 
     return static_cast<int>(std::clamp<long long>(*number, low, high));
 }
 
+int Clamped(const QSettings& store, const char* key, const SettingRange<int>& setting)
+{
+    return Clamped(store, key, setting.defaultValue, setting.min, setting.max);
+}
+
 // The number when it lies in [low, high], else the default.
 int InRange(const QSettings& store, const char* key, int fallback, long long low, long long high)
 {
@@ -42,6 +49,11 @@ int InRange(const QSettings& store, const char* key, int fallback, long long low
     if (!number || *number < low || *number > high)
         return fallback;
     return static_cast<int>(*number);
+}
+
+int InRange(const QSettings& store, const char* key, const SettingRange<int>& setting)
+{
+    return InRange(store, key, setting.defaultValue, setting.min, setting.max);
 }
 
 } // namespace
@@ -64,12 +76,11 @@ StoredSettings ReadStoredSettings(QSettings& store)
     const S defaults;
     S s;
     store.beginGroup(QString::fromLatin1(kSection));
-    using namespace limits;
-    s.logLevel = Clamped(store, "LogLevel", defaults.logLevel, kMinLogLevel, kMaxLogLevel);
-    s.writeDelay = Clamped(store, "WriteDelay", defaults.writeDelay, kMinDelayMs, kMaxDelayMs);
-    s.numRetries = Clamped(store, "NumRetries", defaults.numRetries, kMinRetries, kMaxRetries);
-    s.retryDelay = Clamped(store, "RetryDelay", defaults.retryDelay, kMinDelayMs, kMaxDelayMs);
-    s.resetDelay = Clamped(store, "ResetDelay", defaults.resetDelay, kMinDelayMs, kMaxDelayMs);
+    s.logLevel = Clamped(store, "LogLevel", settings::kLogLevel);
+    s.writeDelay = Clamped(store, "WriteDelay", settings::kWriteDelayMs);
+    s.numRetries = Clamped(store, "NumRetries", settings::kRetries);
+    s.retryDelay = Clamped(store, "RetryDelay", settings::kRetryDelayMs);
+    s.resetDelay = Clamped(store, "ResetDelay", settings::kResetDelayMs);
 
     const QVariant port = store.value(QStringLiteral("ComPort"));
     if (port.isValid() && !port.toString().trimmed().isEmpty())
@@ -78,12 +89,15 @@ StoredSettings ReadStoredSettings(QSettings& store)
     // Only the low bits of these two are used; any integer is accepted.
     s.xonXoff = InRange(store, "XonXoff", defaults.xonXoff, INT32_MIN, INT32_MAX);
     s.rtsControl = InRange(store, "RtsControl", defaults.rtsControl, INT32_MIN, INT32_MAX);
-    s.parity = InRange(store, "Parity", defaults.parity, 0, 4);
+    s.parity = InRange(store, "Parity", settings::kParity);
+    // Any positive rate, a wider range than dynaskop-cli's --baud: a rate
+    // the port cannot run is refused when the port opens, which says so and
+    // leaves the line at 9600 8N1.
     s.baudRate = InRange(store, "BaudRate", defaults.baudRate, 1, INT32_MAX);
-    s.byteSize = InRange(store, "ByteSize", defaults.byteSize, 5, 8);
-    s.stopBits = InRange(store, "StopBits", defaults.stopBits, 0, 2);
+    s.byteSize = InRange(store, "ByteSize", settings::kDataBits);
+    s.stopBits = InRange(store, "StopBits", settings::kStopBits);
 
-    s.view = InRange(store, "View", defaults.view, 0, S::kPageCount - 1);
+    s.view = InRange(store, "View", defaults.view, 0, CPropSheet::kPageCount - 1);
     s.left = Clamped(store, "Left", defaults.left, -S::kMaxCoordinate, S::kMaxCoordinate);
     if (Number(store, "Top"))
         s.top = Clamped(store, "Top", 0, -S::kMaxCoordinate, S::kMaxCoordinate);

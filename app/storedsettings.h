@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/linesettings.h"
-#include "link/settinglimits.h"
+#include "link/settingtable.h"
 
 #include <optional>
 #include <string>
@@ -17,29 +17,28 @@ class QSettings;
 // Reading never fails: a missing key gives its default; a value that is not
 // a number where one belongs gives the default; a number outside what the
 // tool can use gives the nearest usable one (levels, delays, retries,
-// placement; see link/settinglimits.h) or the default (line settings and page, whose nearest
+// placement; see link/settingtable.h) or the default (line settings and page, whose nearest
 // neighbour would be a different choice rather than a closer one). The two flow control keys are
 // kept as stored; only their low bits are used (see LineStateFrom).
 struct StoredSettings {
     // Window coordinates beyond this are garbage; keeping them small keeps
     // the arithmetic on them safe.
     static constexpr int kMaxCoordinate = 1000000;
-    static constexpr int kPageCount = 3;
 
-    int logLevel = 3;
-    int writeDelay = 20;
-    int numRetries = 3;
-    int retryDelay = 200;
-    int resetDelay = 40;
-    std::string comPort = "COM2";
-    int xonXoff = 0;    // output XON/XOFF from bit 0
-    int rtsControl = 0; // RTS control mode from bits 0-1
-    int parity = 0;     // 0-4
-    int baudRate = 9600;
-    int byteSize = 8; // 5-8
-    int stopBits = 0; // 0-2
-    int view = 0;     // index of the active page
-    int left = 0;     // page area's left edge, screen pixels
+    int logLevel = settings::kLogLevel.defaultValue;
+    int writeDelay = settings::kWriteDelayMs.defaultValue;
+    int numRetries = settings::kRetries.defaultValue;
+    int retryDelay = settings::kRetryDelayMs.defaultValue;
+    int resetDelay = settings::kResetDelayMs.defaultValue;
+    std::string comPort = settings::kPort;
+    int xonXoff = settings::kXonXoff.defaultValue;       // output XON/XOFF from bit 0
+    int rtsControl = settings::kRtsControl.defaultValue; // RTS control mode from bits 0-1
+    int parity = settings::kParity.defaultValue;
+    int baudRate = static_cast<int>(settings::kBaudRate.defaultValue);
+    int byteSize = settings::kDataBits.defaultValue;
+    int stopBits = settings::kStopBits.defaultValue;
+    int view = 0; // index of the active page
+    int left = 0; // page area's left edge, screen pixels
     // Page area's top edge; without one the frame goes to the top of the
     // screen (the default is the band height).
     std::optional<int> top;

@@ -1,44 +1,47 @@
 #include "argumenttokens.h"
 
 #include "clierror.h"
+#include "commandtable.h"
+#include "globaloptions.h"
 #include "helptext.h"
 
-#include <array>
 #include <cctype>
 #include <string_view>
 
 namespace {
 
 struct OptionSpec {
-    const char* name;
+    std::string name;
     const char* valueName; // nullptr for an option that takes no value
 };
 
-constexpr std::array<OptionSpec, 19> kOptions = {{
-    {"--port", "DEVICE"},
-    {"--baud", "N"},
-    {"--retries", "N"},
-    {"--retry-delay", "MS"},
-    {"--write-delay", "MS"},
-    {"--reset-delay", "MS"},
-    {"--log", "FILE"},
-    {"--log-level", "N"},
-    {"--json", nullptr},
-    {"--table", nullptr},
-    {"--sensor", "TYPE"},
-    {"--interval", "MS"},
-    {"--count", "N"},
-    {"--no-table", nullptr},
-    {"--dry-run", nullptr},
-    {"--force-model", nullptr},
-    {"--no-backup", nullptr},
-    {"--help", nullptr},
-    {"--version", nullptr},
-}};
+// Every option the tool knows: the global ones, then the commands' own in
+// the order the commands first take them, then --help and --version.
+const std::vector<OptionSpec>& KnownOptions()
+{
+    static const std::vector<OptionSpec> options = [] {
+        std::vector<OptionSpec> known;
+        const auto add = [&known](const char* name, const char* valueName) {
+            for (const OptionSpec& spec : known)
+                if (spec.name == name)
+                    return;
+            known.push_back({name, valueName});
+        };
+        for (const GlobalOption& option : GlobalOptions())
+            add(option.name, option.valueName);
+        for (const CommandSpec* command : Commands())
+            for (const CommandOption& option : command->options)
+                add(option.name, option.valueName);
+        add("--help", nullptr);
+        add("--version", nullptr);
+        return known;
+    }();
+    return options;
+}
 
 const OptionSpec* FindOption(std::string_view name)
 {
-    for (const OptionSpec& spec : kOptions)
+    for (const OptionSpec& spec : KnownOptions())
         if (name == spec.name)
             return &spec;
     return nullptr;
@@ -108,7 +111,7 @@ ArgumentTokens TokenizeArguments(const std::vector<std::string>& args)
 std::string OptionNames()
 {
     std::string text;
-    for (const OptionSpec& spec : kOptions)
-        text += (text.empty() ? "" : ", ") + std::string(spec.name);
+    for (const OptionSpec& spec : KnownOptions())
+        text += (text.empty() ? "" : ", ") + spec.name;
     return text;
 }

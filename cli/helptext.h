@@ -1,6 +1,6 @@
 #pragma once
 
-#include "command.h"
+#include "commandspec.h"
 
 #include <string>
 
@@ -8,9 +8,12 @@
 extern const char kToolSynopsis[];
 
 // The text of `dynaskop-cli --help`: options, commands, the output layout
-// and the exit status.
+// and the exit status, from the option and command tables.
 std::string ToolHelp();
 
-// The text of `dynaskop-cli COMMAND --help`: its synopsis, what it does and
-// the lines it prints.
-std::string CommandHelp(Command command);
+// "dynaskop-cli [options] get-flash ADDR": how a command is called.
+std::string CommandUsage(const CommandSpec& spec);
+
+// The text of `dynaskop-cli COMMAND --help`: its synopsis with its own
+// options, what it does and the lines it prints.
+std::string CommandHelp(const CommandSpec& spec);

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "command.h"
-#include "commandarguments.h"
-#include "link/settinglimits.h"
+#include "commandspec.h"
 #include "linkoptions.h"
 
-#include <optional>
+#include <any>
 #include <string>
 #include <vector>
 
@@ -18,22 +16,13 @@ struct Invocation {
     // the order given, or just COM2 when none was.
     LinkOptions link;
     std::vector<std::string> ports;
-    bool help = false;              // print help instead of running
-    bool version = false;           // print the version instead of running
-    std::optional<Command> command; // absent only with help or version
-    CommandArguments arguments;     // the command's own, by its kind
+    bool help = false;                    // print help instead of running
+    bool version = false;                 // print the version instead of running
+    const CommandSpec* command = nullptr; // absent only with help or version
+    std::any arguments;                   // the command's own struct
 
     // The command's arguments; only of the kind the command takes.
-    template <class T> const T& Arguments() const { return std::get<T>(arguments); }
+    template <class T> const T& Arguments() const { return std::any_cast<const T&>(arguments); }
 };
 
 Invocation ParseInvocation(const std::vector<std::string>& args);
-
-// The option ranges the help text quotes.
-inline constexpr unsigned long kMinBaud = 50;
-inline constexpr unsigned long kMaxBaud = 4000000;
-inline constexpr unsigned long kMaxRetries = limits::kMaxRetries;
-inline constexpr unsigned long kMaxDelayMs = limits::kMaxDelayMs;
-inline constexpr unsigned long kMaxLogLevel = limits::kMaxLogLevel;
-inline constexpr unsigned long kMaxIntervalMs = 3600000;
-inline constexpr unsigned long kMaxPollCount = 4000000000;

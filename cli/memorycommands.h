@@ -1,11 +1,21 @@
 #pragma once
 
-#include "command.h"
-#include "commandarguments.h"
-#include "commandcontext.h"
+#include "commandspec.h"
 
-// get-eeprom, get-ram, get-flash, set-eeprom and set-flash: one transaction
-// each (a set is verified by the link's read-back). Writes the lines of
-// memoryformat.h, or its JSON object for a get with --json.
-void RunMemoryCommand(Command command, const MemoryArguments& arguments,
-                      const CommandContext& context);
+#include <cstdint>
+
+// get-eeprom, get-ram, get-flash ADDR [--json]; set-eeprom, set-flash ADDR VALUE
+struct MemoryArguments {
+    bool json = false;
+    uint16_t address = 0;
+    uint16_t value = 0; // set-eeprom, set-flash
+};
+
+// One transaction each (a set is verified by the link's read-back). Each
+// writes the lines of memoryformat.h, or its JSON object for a get with
+// --json.
+const CommandSpec& GetEepromCommand();
+const CommandSpec& GetRamCommand();
+const CommandSpec& GetFlashCommand();
+const CommandSpec& SetEepromCommand();
+const CommandSpec& SetFlashCommand();

@@ -1,5 +1,6 @@
 #include "monitorcommand.h"
 
+#include "argumentvalue.h"
 #include "clierror.h"
 #include "link/zelexception.h"
 #include "log/logfile.h"
@@ -39,4 +40,82 @@ void RunMonitor(const MonitorArguments& arguments, const CommandContext& context
         });
     if (context.cancel != nullptr && context.cancel->IsCancelled())
         throw CCancelledException();
+}
+
+namespace {
+
+using Arguments = MonitorArguments;
+
+std::string MonitorDetails()
+{
+    return "Polls the live values in the controller's RAM, as the Monitor page does, and\n"
+           "prints a line a poll as it goes, until interrupted (Ctrl+C ends the wait or\n"
+           "the read at once, exit 130). GAUGE is throttle, temperature, battery-voltage,\n"
+           "output-current, battery-current or error-flags; all six when none is named.\n"
+           "battery-current also reads the throttle and the output current.\n"
+           "\n"
+           "  --interval MS  from the start of one poll to the next, " +
+           RangeText(0, Arguments::kMaxIntervalMs) +
+           " (default\n"
+           "                 " +
+           std::to_string(Arguments::kDefaultIntervalMs) +
+           "; 0 polls back to back)\n"
+           "  --count N      stop after N polls\n"
+           "  --log FILE     also record the polls in FILE in the Monitor's log format\n"
+           "                 (an existing FILE is moved aside)\n"
+           "\n"
+           "Output, one line a poll:\n"
+           "  TIME throttle 50 % temperature 31.5 \u00B0C battery-voltage 36.2 Volts ...\n"
+           "       error-flags 0x00\n"
+           "TIME is local time, 2026-12-24T09:31:07.250.\n"
+           "  --json  {\"time\":\"...\",\"throttle\":50,\"temperature\":31.5,...,"
+           "\"error-flags\":\"0x00\"}\n";
+}
+
+void ReadGauges(Arguments& arguments, const std::vector<std::string>& words)
+{
+    for (const std::string& word : words) {
+        const std::optional<Gauge> gauge = GaugeNamed(word);
+        if (!gauge)
+            throw CCliError::Usage("monitor GAUGE: unknown gauge '" + word + "' (one of " +
+                                   GaugeChoices() + ")");
+        arguments.gauges.set(static_cast<std::size_t>(*gauge));
+    }
+    if (arguments.gauges.none())
+        arguments.gauges.set();
+}
+
+} // namespace
+
+const CommandSpec& MonitorCommand()
+{
+    static const CommandSpec spec = MakeCommand<Arguments>({
+        .name = "monitor",
+        .arguments = "[GAUGE]...",
+        .argumentCount = -1,
+        .summary = "poll live values until interrupted, a line a poll",
+        .options = {Valued<Arguments>("--interval", "MS", "monitor: the time between polls",
+                                      [](Arguments& arguments, const std::string& value) {
+                                          arguments.intervalMs = static_cast<uint32_t>(NumberValue(
+                                              "--interval", value, 0, Arguments::kMaxIntervalMs));
+                                      }),
+                    Valued<Arguments>("--count", "N", "monitor: stop after N polls",
+                                      [](Arguments& arguments, const std::string& value) {
+                                          arguments.count = NumberValue("--count", value, 1,
+                                                                        Arguments::kMaxPollCount);
+                                      }),
+                    Valued<Arguments>(
+                        "--log", "FILE",
+                        "monitor: the Monitor's log of the polls, not the diagnostics log",
+                        [](Arguments& arguments, const std::string& value) {
+                            if (value.empty())
+                                throw CCliError::Usage("--log: the file name is empty");
+                            arguments.logFile = value;
+                        }),
+                    JsonOption(&Arguments::json)},
+        .details = MonitorDetails(),
+        .read = ReadGauges,
+        .run = Done(RunMonitor),
+    });
+    return spec;
 }

@@ -1,7 +1,27 @@
 #pragma once
 
-#include "commandarguments.h"
 #include "commandcontext.h"
+#include "commandspec.h"
+#include "monitor/poll.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// monitor [GAUGE]... [--interval MS] [--count N] [--log FILE]
+struct MonitorArguments {
+    static constexpr uint32_t kDefaultIntervalMs = 1000;
+    static constexpr uint32_t kMaxIntervalMs = 3600000;
+    static constexpr uint64_t kMaxPollCount = 4000000000;
+
+    bool json = false;
+    GaugeSet gauges; // every gauge when none is named
+    uint32_t intervalMs = kDefaultIntervalMs;
+    std::optional<uint64_t> count; // polls, then done; without it until interrupted
+    std::string logFile;           // the monitor log; empty: none
+};
+
+const CommandSpec& MonitorCommand();
 
 // monitor: polls the gauges at the interval and prints a line a poll as it
 // goes, until the poll count is reached or the run is interrupted (which

@@ -1,5 +1,6 @@
 #include "parametersetcommands.h"
 
+#include "argumentvalue.h"
 #include "clierror.h"
 #include "link/zelexception.h"
 #include "model/parametersetfile.h"
@@ -86,4 +87,128 @@ ExitCode RunRestore(const RestoreArguments& arguments, const CommandContext& con
         throw CCliError(ExitCode::Interrupted, "interrupted: the restore is incomplete");
     }
     return report.remaining.empty() ? ExitCode::Done : ExitCode::Differs;
+}
+
+namespace {
+
+// A parameter-set file, read and checked in full: a file that will be
+// refused is refused before any port is opened.
+void ReadSetFile(const std::string& command, const std::string& path, std::string& file,
+                 ParameterSet& set)
+{
+    ParameterSetParse parse = ReadParameterSetFile(FileArgument(command, path));
+    if (!parse.set)
+        throw CCliError::Usage(command + " FILE: " + parse.error);
+    file = path;
+    set = std::move(*parse.set);
+}
+
+} // namespace
+
+const CommandSpec& BackupCommand()
+{
+    static const CommandSpec spec = MakeCommand<BackupArguments>({
+        .name = "backup",
+        .arguments = "FILE",
+        .argumentCount = 1,
+        .summary = "save the controller's settings and throttle table to FILE",
+        .details =
+            "Saves the controller's settings to FILE as a parameter set: the model, the six\n"
+            "Control Panel parameters, the switch byte, the throttle sensor type and the\n"
+            "256-entry throttle table with its curve, in JSON (see the README). FILE is\n"
+            "checked before the controller is read, and replaced whole once the reading is\n"
+            "complete; it keeps its old content when the controller stops answering.\n"
+            "\n"
+            "Output:\n"
+            "  backup written FILE\n"
+            "  model CODE NAME\n"
+            "  curve NAME\n"
+            "  warning FIELD: WHY: restore will refuse this file   the controller holds a\n"
+            "                 value outside its model's range; the file records it as is\n",
+        .read =
+            [](BackupArguments& arguments, const std::vector<std::string>& words) {
+                arguments.file = FileArgument("backup", words[0]);
+            },
+        .run = Done(RunBackup),
+    });
+    return spec;
+}
+
+const CommandSpec& DiffCommand()
+{
+    static const CommandSpec spec = MakeCommand<DiffArguments>({
+        .name = "diff",
+        .arguments = "FILE",
+        .argumentCount = 1,
+        .summary = "compare the controller with a saved FILE",
+        .options = {NoTableOption(&DiffArguments::noTable), JsonOption(&DiffArguments::json)},
+        .details =
+            "Compares the controller with the parameter set in FILE. FILE is read and\n"
+            "checked in full before the port is opened. The throttle table is read only\n"
+            "when FILE holds one.\n"
+            "\n"
+            "  --no-table  do not read or compare the table\n"
+            "\n"
+            "Output:\n"
+            "  model differs: controller CODE NAME, file CODE NAME   when they do\n"
+            "  differs WHAT: controller VALUE, file VALUE           one a difference, in\n"
+            "                                                       the Control Panel's units\n"
+            "  no differences\n"
+            "  table not compared (--no-table)\n"
+            "Exit status 0 when equal, 4 when they differ.\n"
+            "  --json  {\"equal\":false,\"model\":{\"controller\":{...},\"file\":{...}},\n"
+            "          \"differences\":[{\"what\":...,\"controller\":...,\"file\":...}],\n"
+            "          \"table_compared\":true}\n",
+        .read =
+            [](DiffArguments& arguments, const std::vector<std::string>& words) {
+                ReadSetFile("diff", words[0], arguments.file, arguments.set);
+            },
+        .run = RunDiff,
+    });
+    return spec;
+}
+
+const CommandSpec& RestoreCommand()
+{
+    static const CommandSpec spec = MakeCommand<RestoreArguments>({
+        .name = "restore",
+        .arguments = "FILE",
+        .argumentCount = 1,
+        .summary = "make the controller equal to a saved FILE, writing only what differs",
+        .options = {Switch("--dry-run", "restore: print the writes it would make, write nothing",
+                           &RestoreArguments::dryRun),
+                    Switch("--force-model",
+                           "restore: take a file of another model, if its values fit",
+                           &RestoreArguments::forceModel),
+                    NoTableOption(&RestoreArguments::noTable)},
+        .details =
+            "Makes the controller equal to the parameter set in FILE: reads and compares as\n"
+            "diff does, then writes only the cells that differ, in the Control Panel's order\n"
+            "(the two thresholds in the order that never shows the under voltage above the\n"
+            "over voltage), then the sensor type, then the throttle table when it differs,\n"
+            "each verified by read-back; then reads the controller again and compares. A\n"
+            "file of another model, or with a value outside the controller's own ranges, is\n"
+            "refused before any write (exit 2). Settings the controller does not let change\n"
+            "(bit 0 of EEPROM 23 clear) are skipped.\n"
+            "\n"
+            "  --dry-run      print the writes, send nothing but the reads\n"
+            "  --no-table     do not read, compare or write the table\n"
+            "  --force-model  take a file of another model when every value fits this one's\n"
+            "\n"
+            "Output:\n"
+            "  written WHAT          one an item written\n"
+            "  not written WHAT      when the controller stopped answering or the restore was\n"
+            "                        interrupted\n"
+            "  skipped WHAT: this controller does not let it change\n"
+            "  no differences remain, or: differs WHAT: controller VALUE, file VALUE\n"
+            "  --dry-run: would write WHAT: eeprom CELL VALUE, would write Throttle Table:\n"
+            "             256 flash words (CURVE -> CURVE), or: nothing to write\n"
+            "Exit status 0 when nothing differs afterwards, 4 when something still does.\n",
+        .read =
+            [](RestoreArguments& arguments, const std::vector<std::string>& words) {
+                ReadSetFile("restore", words[0], arguments.file, arguments.set);
+            },
+        .run = RunRestore,
+    });
+    return spec;
 }

@@ -1,8 +1,38 @@
 #pragma once
 
-#include "commandarguments.h"
 #include "commandcontext.h"
+#include "commandspec.h"
 #include "exitcode.h"
+#include "model/parameterset.h"
+
+#include <string>
+
+// backup FILE
+struct BackupArguments {
+    std::string file;
+};
+
+// diff FILE [--no-table] [--json]; the file is read and checked before any
+// port is opened.
+struct DiffArguments {
+    std::string file;
+    ParameterSet set;
+    bool noTable = false;
+    bool json = false;
+};
+
+// restore FILE [--dry-run] [--force-model] [--no-table]
+struct RestoreArguments {
+    std::string file;
+    ParameterSet set;
+    bool noTable = false;
+    bool dryRun = false;
+    bool forceModel = false;
+};
+
+const CommandSpec& BackupCommand();
+const CommandSpec& DiffCommand();
+const CommandSpec& RestoreCommand();
 
 // `backup FILE`: checks that FILE can be written, reads the controller with
 // its throttle table, and replaces FILE's content with the set in one step;

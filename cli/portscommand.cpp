@@ -48,3 +48,30 @@ void RunPorts(const PortsArguments& arguments, const CommandContext& context)
     const std::vector<PresentPort> ports = context.listPorts();
     context.out << (arguments.json ? PortsJson(ports) : PortsText(ports));
 }
+
+const CommandSpec& PortsCommand()
+{
+    static const CommandSpec spec = MakeCommand<PortsArguments>({
+        .name = "ports",
+        .arguments = "",
+        .argumentCount = 0,
+        .summary = "list the serial ports present on this machine",
+        .ports = PortUse::None,
+        .options = {JsonOption(&PortsArguments::json)},
+        .details = "Lists the serial devices the system knows of, with what it knows of each: the\n"
+                   "USB product name, vendor and product id and serial number of an adapter. No\n"
+                   "controller is needed and nothing is written to any port. A pseudo-terminal\n"
+                   "(such as dynaskop-sim's) is never listed; --port takes any path all the same.\n"
+                   "\n"
+                   "Output, one line a port:\n"
+                   "  /dev/ttyUSB0  FT232R USB UART (0403:6001, serial A10K1ABC)\n"
+                   "  no serial ports found     when there are none (exit status 0)\n"
+                   "  --json  [{\"path\":\"/dev/ttyUSB0\",\"description\":\"FT232R USB UART\",\n"
+                   "          \"manufacturer\":\"FTDI\",\"serial_number\":\"A10K1ABC\",\n"
+                   "          \"usb_vendor_id\":\"0403\",\"usb_product_id\":\"6001\",\n"
+                   "          \"transport\":\"usb\"}]\n"
+                   "          an id not known is null; transport is usb, native or bluetooth\n",
+        .run = Done(RunPorts),
+    });
+    return spec;
+}

@@ -1,7 +1,14 @@
 #pragma once
 
-#include "commandarguments.h"
 #include "commandcontext.h"
+#include "commandspec.h"
+
+// ports [--json]
+struct PortsArguments {
+    bool json = false;
+};
+
+const CommandSpec& PortsCommand();
 
 // `ports`: the serial ports present on this machine, from context.listPorts,
 // in the order it gives them. Text is one PortSummary line a port, or the

@@ -5,52 +5,13 @@
 #include "helptext.h"
 #include "invocation.h"
 #include "link/zelexception.h"
-#include "memorycommands.h"
-#include "monitorcommand.h"
-#include "parametersetcommands.h"
 #include "platform/programinfo.h"
-#include "portscommand.h"
 #include "runlog.h"
-#include "servicecommands.h"
 #include "session.h"
-#include "setcommand.h"
-#include "throttlecommands.h"
-#include "upgradecommands.h"
 
 #include <memory>
 
 namespace {
-
-// The commands that end in more than done or failed return their status;
-// the others are done when they return.
-ExitCode Execute(const Invocation& inv, const CommandContext& context)
-{
-    switch (*inv.command) {
-    case Command::Info: RunInfo(inv.Arguments<InfoArguments>(), context); break;
-    case Command::GetEeprom:
-    case Command::GetRam:
-    case Command::GetFlash:
-    case Command::SetEeprom:
-    case Command::SetFlash:
-        RunMemoryCommand(*inv.command, inv.Arguments<MemoryArguments>(), context);
-        break;
-    case Command::Set: RunSet(inv.Arguments<SetArguments>(), context); break;
-    case Command::Throttle: RunThrottle(inv.Arguments<ThrottleArguments>(), context); break;
-    case Command::ThrottleWrite:
-        RunThrottleWrite(inv.Arguments<ThrottleWriteArguments>(), context);
-        break;
-    case Command::ExportErrors: RunExportErrors(inv.Arguments<ExportArguments>(), context); break;
-    case Command::Reset: RunReset(context); break;
-    case Command::Monitor: RunMonitor(inv.Arguments<MonitorArguments>(), context); break;
-    case Command::Ports: RunPorts(inv.Arguments<PortsArguments>(), context); break;
-    case Command::Backup: RunBackup(inv.Arguments<BackupArguments>(), context); break;
-    case Command::Diff: return RunDiff(inv.Arguments<DiffArguments>(), context);
-    case Command::Restore: return RunRestore(inv.Arguments<RestoreArguments>(), context);
-    case Command::Upgrade: return RunUpgradeCommand(inv.Arguments<UpgradeArguments>(), context);
-    case Command::CheckHex: return RunCheckHex(inv.Arguments<CheckHexArguments>(), context);
-    }
-    return ExitCode::Done;
-}
 
 // The controllers a command works on, each opened in the order given; a
 // port that does not open closes those opened before it.
@@ -58,7 +19,7 @@ class CSessions {
 public:
     CSessions(const Invocation& inv, const RunEnvironment& environment)
     {
-        if (GetCommand(*inv.command).ports == PortUse::None)
+        if (inv.command->ports == PortUse::None)
             return;
         m_log = std::make_unique<CRunLog>(inv.link, inv.ports);
         for (std::size_t i = 0; i < inv.ports.size(); ++i)
@@ -108,7 +69,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         CSessions sessions(invocation, environment);
         const CommandContext context{sessions.Links(), out, environment.progressTerminal,
                                      environment.cancel, environment.listPorts};
-        const ExitCode code = Execute(invocation, context);
+        // The commands that end in more than done or failed return their
+        // status; the others are done when they return.
+        const ExitCode code = invocation.command->run(invocation.arguments, context);
         sessions.Close();
         out << std::flush;
         return static_cast<int>(code);

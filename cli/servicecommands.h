@@ -1,7 +1,26 @@
 #pragma once
 
-#include "commandarguments.h"
 #include "commandcontext.h"
+#include "commandspec.h"
+
+#include <string>
+
+// info [--json]
+struct InfoArguments {
+    bool json = false;
+};
+
+// export-errors FILE
+struct ExportArguments {
+    std::string file;
+};
+
+// reset
+struct NoArguments {};
+
+const CommandSpec& InfoCommand();
+const CommandSpec& ExportErrorsCommand();
+const CommandSpec& ResetCommand();
 
 // `info`: the model and the Control Panel's parameters (infoformat.h).
 void RunInfo(const InfoArguments& arguments, const CommandContext& context);
@@ -14,4 +33,4 @@ void RunExportErrors(const ExportArguments& arguments, const CommandContext& con
 
 // `reset`: writes "reset sent"; a request that did not go out whole is
 // CCliError (local), since no reply is awaited that could be missing.
-void RunReset(const CommandContext& context);
+void RunReset(const NoArguments& arguments, const CommandContext& context);

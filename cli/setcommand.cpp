@@ -126,6 +126,41 @@ std::string SetSwitch(CLink& link, const SetRequest& request)
     return SwitchLine(request.setting->name, request.on) + WrittenLine(written);
 }
 
+// The threshold ranges over all models come from the model table, so that
+// the text cannot drift from what set accepts.
+std::string WidestRange(Threshold threshold)
+{
+    return TenthsText(WidestLowestTenths(threshold)) + "-" +
+           TenthsText(WidestHighestTenths(threshold));
+}
+
+std::string SetDetails()
+{
+    return "Sets one Control Panel parameter, in the unit the page shows it in:\n"
+           "  max-current     percent, 0-100\n"
+           "  under-voltage   volts, the connected model's range (" +
+           WidestRange(Threshold::Under) +
+           " over all models)\n"
+           "  over-voltage    volts, the connected model's range (" +
+           WidestRange(Threshold::Over) +
+           " over all models)\n"
+           "  throttle-up     rate, 0-15\n"
+           "  throttle-down   rate, 0-15\n"
+           "  brake-current   percent, 0-100\n"
+           "  high-pedal-disable  on|off; refused when the controller does not let it\n"
+           "                      change (bit 0 of EEPROM 23 clear)\n"
+           "  plug-brake          on|off\n"
+           "Volts are set to the controller's step (35/341 V) that shows them; a tenth no\n"
+           "step shows goes to the nearest step. A threshold that would show the under\n"
+           "voltage above the over voltage is refused. Only cells whose content changes are\n"
+           "written, each verified by read-back; a switch write composes the byte from both\n"
+           "switches, with bits 2-7 as 0.\n"
+           "\n"
+           "Output:\n"
+           "  NAME STORED SHOWN [UNIT]    as info prints it; for a switch: NAME on|off\n"
+           "  written CELL...             the EEPROM cells written, or: written none\n";
+}
+
 } // namespace
 
 void RunSet(const SetArguments& arguments, const CommandContext& context)
@@ -139,4 +174,21 @@ void RunSet(const SetArguments& arguments, const CommandContext& context)
     const Parameter& parameter = GetParameter(request.setting->parameter);
     context.out << (parameter.IsThreshold() ? SetThreshold(link, parameter, request)
                                             : SetByte(link, parameter, request.position));
+}
+
+const CommandSpec& SetCommand()
+{
+    static const CommandSpec spec = MakeCommand<SetArguments>({
+        .name = "set",
+        .arguments = "NAME VALUE",
+        .argumentCount = 2,
+        .summary = "set one Control Panel parameter in its display unit",
+        .details = SetDetails(),
+        .read =
+            [](SetArguments& arguments, const std::vector<std::string>& words) {
+                arguments.request = ParseSetRequest(words[0], words[1]);
+            },
+        .run = Done(RunSet),
+    });
+    return spec;
 }

@@ -1,7 +1,15 @@
 #pragma once
 
-#include "commandarguments.h"
 #include "commandcontext.h"
+#include "commandspec.h"
+#include "setrequest.h"
+
+// set NAME VALUE
+struct SetArguments {
+    SetRequest request;
+};
+
+const CommandSpec& SetCommand();
 
 // `set NAME VALUE`, the Control Panel's Set for one parameter: reads what it
 // needs (the model for a threshold, the other threshold, the option byte

@@ -1,12 +1,16 @@
 #include "throttlecommands.h"
 
 #include "clierror.h"
+#include "curvename.h"
 #include "link/zelexception.h"
 #include "model/curvelist.h"
 #include "model/throttlesensor.h"
 #include "model/throttletable.h"
+#include "sensorname.h"
 #include "tableprogress.h"
 #include "throttleformat.h"
+
+#include <strings.h>
 
 void RunThrottle(const ThrottleArguments& arguments, const CommandContext& context)
 {
@@ -53,4 +57,73 @@ void RunThrottleWrite(const ThrottleWriteArguments& arguments, const CommandCont
         text += SensorLine(*arguments.sensor);
     }
     context.out << text + "curve " + curve->Name() + "\n";
+}
+
+const CommandSpec& ThrottleCommand()
+{
+    static const CommandSpec spec = MakeCommand<ThrottleArguments>({
+        .name = "throttle",
+        .arguments = "",
+        .argumentCount = 0,
+        .summary = "throttle sensor type and the curve the table holds",
+        .options = {Switch("--table", "throttle: also the 256 table values",
+                           &ThrottleArguments::table),
+                    JsonOption(&ThrottleArguments::json)},
+        .details =
+            "Reads the throttle sensor type (EEPROM 22), the table address (EEPROM 0 and 1)\n"
+            "and the 256 table entries, and names the curve they make.\n"
+            "\n"
+            "Output:\n"
+            "  sensor CODE NAME    NAME 0-5k, 5k-0, 0-5V, ez-inductive, none or unknown\n"
+            "  curve NAME          Linear, SCurve, Progressive, Inductive or Custom\n"
+            "  --table  adds 256 lines: entry INDEX VALUE\n"
+            "  --json   {\"sensor\":{\"code\":255,\"name\":\"0-5k\"},\"curve\":\"Linear\"}, "
+            "with\n"
+            "           --table also \"table\":[256 values]\n",
+        .run = Done(RunThrottle),
+    });
+    return spec;
+}
+
+const CommandSpec& ThrottleWriteCommand()
+{
+    static const CommandSpec spec = MakeCommand<ThrottleWriteArguments>({
+        .name = "throttle-write",
+        .arguments = "CURVE",
+        .argumentCount = 1,
+        .summary = "write a built-in curve into the throttle table",
+        .options = {Valued<ThrottleWriteArguments>(
+            "--sensor", "TYPE", "throttle-write: also set the throttle sensor type",
+            [](ThrottleWriteArguments& arguments, const std::string& value) {
+                arguments.sensor = ParseSensor(value);
+                if (!arguments.sensor)
+                    throw CCliError::Usage("--sensor: unknown sensor type '" + value +
+                                           "' (one of " + SensorChoices() + ")");
+            })},
+        .details =
+            "Writes CURVE (Linear, SCurve, Progressive or Inductive) into the throttle table,\n"
+            "every word verified by read-back.\n"
+            "\n"
+            "  --sensor TYPE  then sets the sensor type: 0-5k (255), 5k-0 (0), 0-5V (1),\n"
+            "                 ez-inductive (2) or none (204), by name or code; refused\n"
+            "                 before any write when the controller does not let it change\n"
+            "\n"
+            "Output:\n"
+            "  sensor CODE NAME    with --sensor\n"
+            "  curve NAME\n",
+        .read =
+            [](ThrottleWriteArguments& arguments, const std::vector<std::string>& words) {
+                const std::optional<std::string> curve = WritableCurveName(words[0]);
+                if (!curve && strcasecmp(words[0].c_str(), "custom") == 0)
+                    throw CCliError::Usage(
+                        "throttle-write CURVE: Custom is never written (one of " +
+                        WritableCurveChoices() + ")");
+                if (!curve)
+                    throw CCliError::Usage("throttle-write CURVE: unknown curve '" + words[0] +
+                                           "' (one of " + WritableCurveChoices() + ")");
+                arguments.curve = *curve;
+            },
+        .run = Done(RunThrottleWrite),
+    });
+    return spec;
 }

@@ -1,7 +1,26 @@
 #pragma once
 
-#include "commandarguments.h"
 #include "commandcontext.h"
+#include "commandspec.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// throttle [--table] [--json]
+struct ThrottleArguments {
+    bool json = false;
+    bool table = false;
+};
+
+// throttle-write CURVE [--sensor TYPE]
+struct ThrottleWriteArguments {
+    std::string curve; // a built-in curve's name
+    std::optional<uint8_t> sensor;
+};
+
+const CommandSpec& ThrottleCommand();
+const CommandSpec& ThrottleWriteCommand();
 
 // `throttle`: the sensor type (EEPROM 22), then the table address and the
 // 256 table entries, and the curve they make. Writes throttleformat.h's

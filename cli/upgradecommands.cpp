@@ -1,5 +1,6 @@
 #include "upgradecommands.h"
 
+#include "argumentvalue.h"
 #include "clierror.h"
 #include "hexverdict.h"
 #include "link/link.h"
@@ -175,4 +176,79 @@ ExitCode RunUpgradeCommand(const UpgradeArguments& arguments, const CommandConte
 {
     return context.links.size() == 1 ? UpgradeOne(arguments, context)
                                      : UpgradeSeveral(arguments, context);
+}
+
+const CommandSpec& UpgradeCommand()
+{
+    static const CommandSpec spec = MakeCommand<UpgradeArguments>({
+        .name = "upgrade",
+        .arguments = "FILE",
+        .argumentCount = 1,
+        .summary = "load new firmware from an Intel HEX FILE, on every --port at once",
+        .ports = PortUse::Several,
+        .options = {Switch("--no-backup",
+                           "upgrade: do not save the parameters before the first write",
+                           &UpgradeArguments::noBackup)},
+        .details = "Loads new firmware into the controller from an Intel HEX FILE (data records\n"
+                   "and one end-of-file record). FILE is read once and checked in full before\n"
+                   "any port is opened; every controller gets those same bytes. Then, for each\n"
+                   "--port at once: the parameters and throttle table are saved to\n"
+                   "Logs/upgrade-backup-PORT-TIME.json (a backup that cannot be written stops the\n"
+                   "upgrade before anything is written), the controller is brought into its\n"
+                   "bootloader (FLASH word 2 := 0x2A00, reset), every word of FILE is written and\n"
+                   "verified, and last FLASH word 2 := 0x2A03 and a reset start the new program.\n"
+                   "The file's own word 2 is never written. A controller found in its bootloader\n"
+                   "(an upgrade that was interrupted) is written at once, without a reset. An\n"
+                   "interrupt stops the writing at the next line and leaves the controller in\n"
+                   "its bootloader; upgrade again to finish.\n"
+                   "\n"
+                   "  --no-backup  do not save the parameters first\n"
+                   "\n"
+                   "Output, with one --port:\n"
+                   "  Parameters saved to FILE\n"
+                   "  controller is in its bootloader: writing without reset\n"
+                   "  Upgrade successful: N words written and verified\n"
+                   "  (on stderr) Upgrade failed: WHY, or Upgrade incomplete: WHY\n"
+                   "With several, one progress line each on stderr, then a table on stdout:\n"
+                   "  PORT  OUTCOME  WORDS  SECONDS   one line a port, then PORT: NOTE lines\n"
+                   "Exit status 0 only when every controller was upgraded; otherwise that of the\n"
+                   "first that was not (1 no answer, 2 file refused, 3 reset or backup failed,\n"
+                   "5 wrong mode, 130 interrupted).\n",
+        .read =
+            [](UpgradeArguments& arguments, const std::vector<std::string>& words) {
+                // Read once and checked in full: a file that will be refused
+                // is refused before any port is opened.
+                arguments.file = FileArgument("upgrade", words[0]);
+                const HexFileVerdict verdict = CheckHexFile(arguments.file);
+                if (!verdict.passed)
+                    throw CCliError::Usage("upgrade FILE: " + verdict.text);
+                arguments.content = verdict.content;
+            },
+        .run = RunUpgradeCommand,
+    });
+    return spec;
+}
+
+const CommandSpec& CheckHexCommand()
+{
+    static const CommandSpec spec = MakeCommand<CheckHexArguments>({
+        .name = "check-hex",
+        .arguments = "FILE",
+        .argumentCount = 1,
+        .summary = "check an Intel HEX FILE as upgrade does, touching no controller",
+        .ports = PortUse::None,
+        .details =
+            "Checks an Intel HEX FILE exactly as upgrade does before it writes, and touches\n"
+            "no controller.\n"
+            "\n"
+            "Output:\n"
+            "  FILE: verified: N words, FLASH 0xAAAA-0xBBBB\n"
+            "  FILE: refused: line N: ERROR - WHY   (exit status 2)\n",
+        .read =
+            [](CheckHexArguments& arguments, const std::vector<std::string>& words) {
+                arguments.file = FileArgument("check-hex", words[0]);
+            },
+        .run = RunCheckHex,
+    });
+    return spec;
 }

@@ -1,8 +1,26 @@
 #pragma once
 
-#include "commandarguments.h"
 #include "commandcontext.h"
+#include "commandspec.h"
 #include "exitcode.h"
+
+#include <string>
+
+// upgrade FILE [--no-backup]; the file is read once and checked before any
+// port is opened, and every controller gets these same bytes.
+struct UpgradeArguments {
+    std::string file;
+    std::string content;
+    bool noBackup = false;
+};
+
+// check-hex FILE
+struct CheckHexArguments {
+    std::string file;
+};
+
+const CommandSpec& UpgradeCommand();
+const CommandSpec& CheckHexCommand();
 
 // `check-hex FILE`: the upgrade's check of the file alone. Writes
 //   FILE: verified: N words, FLASH 0xAAAA-0xBBBB

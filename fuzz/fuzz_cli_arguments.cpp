@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         const Invocation invocation = ParseInvocation(args);
         if (invocation.version) {
-            FUZZ_CHECK(!invocation.help && !invocation.command.has_value());
+            FUZZ_CHECK(!invocation.help && invocation.command == nullptr);
             return 0;
         }
         if (invocation.help) {
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(!text.empty());
             return 0;
         }
-        FUZZ_CHECK(invocation.command.has_value());
+        FUZZ_CHECK(invocation.command != nullptr);
         FUZZ_CHECK(!invocation.ports.empty());
         FUZZ_CHECK(invocation.link.port == invocation.ports.front());
     } catch (const CCliError& e) {

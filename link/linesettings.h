@@ -1,15 +1,18 @@
 #pragma once
 
+#include "link/settingtable.h"
+
 #include <cstdint>
 
 // The fields of a serial line's state that the tool reads and sets, with the
 // numbering the settings store uses.
 struct LineSettings {
-    uint32_t baudRate = 9600;
-    uint8_t byteSize = 8;    // 5-8
-    uint8_t parity = 0;      // 0 none, 1 odd, 2 even, 3 mark, 4 space
-    uint8_t stopBits = 0;    // 0 one, 1 one and a half (no line here takes it), 2 two
-    bool outXonXoff = false; // XON/XOFF flow control of output only
+    uint32_t baudRate = settings::kBaudRate.defaultValue;
+    uint8_t byteSize = settings::kDataBits.defaultValue; // 5-8
+    uint8_t parity = settings::kParity.defaultValue;     // 0 none, 1 odd, 2 even, 3 mark, 4 space
+    // 0 one, 1 one and a half (no line here takes it), 2 two
+    uint8_t stopBits = settings::kStopBits.defaultValue;
+    bool outXonXoff = settings::kXonXoff.defaultValue != 0; // XON/XOFF flow control of output only
     // What the tool does with RTS on this system:
     //   0 disabled:  RTS held low while the port is open.
     //   1 enabled:   RTS held high while the port is open.
@@ -22,7 +25,7 @@ struct LineSettings {
     //                refused where the driver has none (a pty, most USB
     //                adapters).
     // No mode holds output for CTS; only outXonXoff pauses it.
-    uint8_t rtsControl = 0;
+    uint8_t rtsControl = settings::kRtsControl.defaultValue;
 
     bool operator==(const LineSettings&) const = default;
 };

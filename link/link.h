@@ -4,6 +4,7 @@
 #include "link/packet.h"
 #include "link/replyassembler.h"
 #include "link/serialport.h"
+#include "link/settingtable.h"
 #include "link/zelexception.h"
 #include "log/log.h"
 #include "platform/autoresetevent.h"
@@ -37,10 +38,10 @@ enum class LineState { Closed, Open, Lost };
 // effect with the next transaction; GetLineState from any thread.
 class CLink {
 public:
-    static constexpr int kDefaultWriteDelayMs = 20;
-    static constexpr int kDefaultRetryDelayMs = 200;
-    static constexpr int kDefaultRetries = 3;
-    static constexpr int kDefaultResetDelayMs = 40;
+    static constexpr int kDefaultWriteDelayMs = settings::kWriteDelayMs.defaultValue;
+    static constexpr int kDefaultRetryDelayMs = settings::kRetryDelayMs.defaultValue;
+    static constexpr int kDefaultRetries = settings::kRetries.defaultValue;
+    static constexpr int kDefaultResetDelayMs = settings::kResetDelayMs.defaultValue;
 
     explicit CLink(CLog& log);
     ~CLink();

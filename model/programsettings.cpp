@@ -1,7 +1,5 @@
 #include "programsettings.h"
 
-#include "link/settinglimits.h"
-
 #include <charconv>
 #include <limits>
 
@@ -13,22 +11,24 @@ constexpr std::size_t kReadLength = 31;
 constexpr char kNotInteger[] = "Please enter an integer.";
 constexpr char kNotPositive[] = "Please enter a positive integer.";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 struct Check {
     ProgramField field;
     FieldKind kind;
-    int64_t min;
-    int64_t max;
+    SettingRange<int> range;
 };
 
 // The order in which the dialog checks its fields.
 constexpr std::array<Check, kProgramFieldCount> kChecks = {{
-    {ProgramField::NumRetries, FieldKind::Integer, limits::kMinRetries, limits::kMaxRetries},
-    {ProgramField::RetryDelay, FieldKind::Unsigned, limits::kMinDelayMs, limits::kMaxDelayMs},
-    {ProgramField::WriteDelay, FieldKind::Unsigned, limits::kMinDelayMs, limits::kMaxDelayMs},
-    {ProgramField::LogLevel, FieldKind::Integer, limits::kMinLogLevel, limits::kMaxLogLevel},
-    {ProgramField::ResetDelay, FieldKind::Unsigned, limits::kMinDelayMs, limits::kMaxDelayMs},
+    {ProgramField::NumRetries, FieldKind::Integer, settings::kRetries},
+    {ProgramField::RetryDelay, FieldKind::Unsigned, settings::kRetryDelayMs},
+    {ProgramField::WriteDelay, FieldKind::Unsigned, settings::kWriteDelayMs},
+    {ProgramField::LogLevel, FieldKind::Integer, settings::kLogLevel},
+    {ProgramField::ResetDelay, FieldKind::Unsigned, settings::kResetDelayMs},
 }};
 
 int& Slot(ProgramSettings& values, ProgramField field)
@@ -71,10 +71,10 @@ std::optional<int64_t> ReadFieldNumber(std::string_view text, FieldKind kind)
     if (error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
 
-    const uint64_t limit = kind == FieldKind::Unsigned
-                               ? std::numeric_limits<uint32_t>::max()
-                               : static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) +
-                                     (negative ? 1 : 0);
+    const uint64_t limit =
+        kind == FieldKind::Unsigned
+            ? std::numeric_limits<uint32_t>::max()
+            : static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) + (negative ? 1 : 0);
     if (magnitude > limit)
         return std::nullopt;
     if (magnitude == 0 && !startsWithZero)
@@ -99,8 +99,9 @@ ProgramFieldsReading ReadProgramFields(const std::array<std::string, kProgramFie
             const char* message = check.kind == FieldKind::Integer ? kNotInteger : kNotPositive;
             return {std::nullopt, FieldRefusal{check.field, message}};
         }
-        if (*number < check.min || *number > check.max)
-            return {std::nullopt, FieldRefusal{check.field, RangeMessage(check.min, check.max)}};
+        const SettingRange<int>& range = check.range;
+        if (*number < range.min || *number > range.max)
+            return {std::nullopt, FieldRefusal{check.field, RangeMessage(range.min, range.max)}};
         Slot(values, check.field) = static_cast<int>(*number);
     }
     return {values, std::nullopt};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/settingtable.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -9,11 +11,11 @@
 // The link's timing and the log's level as the Program Settings dialog edits
 // them, and how the dialog reads its five fields.
 struct ProgramSettings {
-    int logLevel = 3;
-    int writeDelay = 20;
-    int numRetries = 3;
-    int retryDelay = 200;
-    int resetDelay = 40;
+    int logLevel = settings::kLogLevel.defaultValue;
+    int writeDelay = settings::kWriteDelayMs.defaultValue;
+    int numRetries = settings::kRetries.defaultValue;
+    int retryDelay = settings::kRetryDelayMs.defaultValue;
+    int resetDelay = settings::kResetDelayMs.defaultValue;
 
     bool operator==(const ProgramSettings&) const = default;
 };
@@ -42,8 +44,7 @@ struct FieldRefusal {
 //   retries and level, not a number:  "Please enter an integer."
 //   a delay, not a number or negative: "Please enter a positive integer."
 //   outside its range: "Please enter an integer between MIN and MAX."
-// The ranges are those of link/settinglimits.h: retries 0-99, level 0-5,
-// each delay 0-60000 ms (a longer one would freeze every transaction).
+// The ranges are those of the settings table (link/settingtable.h).
 struct ProgramFieldsReading {
     std::optional<ProgramSettings> values;
     std::optional<FieldRefusal> refusal;

@@ -1,5 +1,9 @@
 #include "cli/clierror.h"
 #include "cli/invocation.h"
+#include "cli/memorycommands.h"
+#include "cli/servicecommands.h"
+#include "cli/setcommand.h"
+#include "cli/throttlecommands.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +12,7 @@ namespace {
 TEST(Invocation, DefaultsAreTheDesktopToolsFirstStart)
 {
     const Invocation inv = ParseInvocation({"info"});
-    EXPECT_EQ(inv.command, Command::Info);
+    EXPECT_EQ(inv.command, &InfoCommand());
     EXPECT_FALSE(inv.help);
     EXPECT_FALSE(inv.Arguments<InfoArguments>().json);
     EXPECT_EQ(inv.link.port, "COM2");
@@ -27,7 +31,7 @@ TEST(Invocation, OptionsTakeValuesEitherWayAndStandOnEitherSide)
         ParseInvocation({"--port=/dev/ttyUSB0", "--baud", "19200", "get-flash", "0x1000",
                          "--retries=0", "--retry-delay", "0x10", "--write-delay", "0",
                          "--reset-delay=7", "--log", "run.log", "--log-level", "5", "--json"});
-    EXPECT_EQ(inv.command, Command::GetFlash);
+    EXPECT_EQ(inv.command, &GetFlashCommand());
     EXPECT_EQ(inv.Arguments<MemoryArguments>().address, 0x1000);
     EXPECT_TRUE(inv.Arguments<MemoryArguments>().json);
     EXPECT_EQ(inv.link.port, "/dev/ttyUSB0");
@@ -43,7 +47,7 @@ TEST(Invocation, OptionsTakeValuesEitherWayAndStandOnEitherSide)
 TEST(Invocation, DoubleDashLetsAFileNameStartWithADash)
 {
     const Invocation inv = ParseInvocation({"export-errors", "--", "--errors.txt"});
-    EXPECT_EQ(inv.command, Command::ExportErrors);
+    EXPECT_EQ(inv.command, &ExportErrorsCommand());
     EXPECT_EQ(inv.Arguments<ExportArguments>().file, "--errors.txt");
 }
 
@@ -86,28 +90,29 @@ TEST(Invocation, HelpAndVersionNeedNoValidArguments)
 {
     const Invocation tool = ParseInvocation({"--help"});
     EXPECT_TRUE(tool.help);
-    EXPECT_FALSE(tool.command.has_value());
+    EXPECT_EQ(tool.command, nullptr);
 
     const Invocation set = ParseInvocation({"set", "-h"});
     EXPECT_TRUE(set.help);
-    EXPECT_EQ(set.command, Command::Set);
+    EXPECT_EQ(set.command, &SetCommand());
 
     // The help is about set, so its missing or wrong arguments do not matter.
     EXPECT_TRUE(ParseInvocation({"--retries", "1000", "set", "nothing", "--help"}).help);
     // Where the words name no command, or an option is unknown, it is the
     // tool's own help; so too where --help stands as another option's value.
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"sett", "--help"}, {"--frob", "info", "-h"}, {"--log", "--help"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"sett", "--help"},
+                                                 {"--frob", "info", "-h"},
+                                                 {"--log", "--help"}}) {
         const Invocation help = ParseInvocation(args);
         EXPECT_TRUE(help.help) << args[0];
-        EXPECT_FALSE(help.command.has_value()) << args[0];
+        EXPECT_EQ(help.command, nullptr) << args[0];
     }
-    EXPECT_EQ(ParseInvocation({"info", "--log", "--help"}).command, Command::Info);
+    EXPECT_EQ(ParseInvocation({"info", "--log", "--help"}).command, &InfoCommand());
     EXPECT_TRUE(ParseInvocation({"info", "--log", "--help"}).help);
 
     const Invocation version = ParseInvocation({"get-eeprom", "999", "--version"});
     EXPECT_TRUE(version.version);
-    EXPECT_FALSE(version.command.has_value());
+    EXPECT_EQ(version.command, nullptr);
     // After "--" they are words: a file, or here a command nobody knows.
     EXPECT_THROW(ParseInvocation({"--", "--version"}), CCliError);
 }

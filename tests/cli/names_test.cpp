@@ -1,15 +1,18 @@
 #include "cli/argumenttokens.h"
-#include "cli/command.h"
+#include "cli/commandtable.h"
 #include "cli/curvename.h"
 #include "cli/helptext.h"
 #include "cli/sensorname.h"
+#include "cli/setcommand.h"
 #include "cli/setting.h"
 #include "model/parametertable.h"
 #include "model/sensortype.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <set>
 
 namespace {
 
@@ -76,9 +79,9 @@ TEST(SettingNames, NameEachParameterOnceAndFindThemAgain)
 TEST(HelpText, NamesEveryOptionAndCommand)
 {
     const std::string help = ToolHelp();
-    for (const CommandSpec& spec : Commands()) {
-        EXPECT_NE(help.find(std::string("  ") + spec.name + " "), std::string::npos) << spec.name;
-        EXPECT_NE(CommandHelp(spec.id).find("Output"), std::string::npos) << spec.name;
+    for (const CommandSpec* spec : Commands()) {
+        EXPECT_NE(help.find(std::string("  ") + spec->name + " "), std::string::npos) << spec->name;
+        EXPECT_NE(CommandHelp(*spec).find("Output"), std::string::npos) << spec->name;
     }
     std::string options = OptionNames();
     for (std::size_t start = 0; start < options.size();) {
@@ -89,9 +92,31 @@ TEST(HelpText, NamesEveryOptionAndCommand)
     }
 }
 
+// The argument count is what the "missing ADDR" refusal counts the
+// synopsis by, and a name is found again by FindCommand.
+TEST(CommandTable, EachEntryNamesItsArgumentsAndOptionsOnce)
+{
+    std::set<std::string> names;
+    for (const CommandSpec* spec : Commands()) {
+        EXPECT_TRUE(names.insert(spec->name).second) << spec->name;
+        EXPECT_EQ(FindCommand(spec->name), spec);
+        const std::string arguments = spec->arguments;
+        if (spec->argumentCount >= 0) {
+            const auto words =
+                arguments.empty() ? 0 : std::count(arguments.begin(), arguments.end(), ' ') + 1;
+            EXPECT_EQ(words, spec->argumentCount) << spec->name;
+        }
+        std::set<std::string> options;
+        for (const CommandOption& option : spec->options) {
+            EXPECT_TRUE(options.insert(option.name).second) << spec->name << " " << option.name;
+            EXPECT_NE(std::string(option.help), "") << option.name;
+        }
+    }
+}
+
 TEST(HelpText, SetQuotesTheThresholdRangesOfTheModelTable)
 {
-    const std::string help = CommandHelp(Command::Set);
+    const std::string help = CommandHelp(SetCommand());
     EXPECT_NE(help.find("(8.5-60.0 over all models)"), std::string::npos) << help;
     EXPECT_NE(help.find("(15.0-90.0 over all models)"), std::string::npos) << help;
 }

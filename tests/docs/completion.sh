@@ -77,18 +77,19 @@ parameters=$(cli_parameters "$cli") || failed=1
 devices=$(ls -d /dev/ttyUSB* /dev/ttyACM* /dev/ttyS* 2>/dev/null)
 serial_s=$(ls -d /dev/ttyS* 2>/dev/null)
 
-# Each command takes the global options and the command options the program
-# lets it have.
-declare -A own=()
-for option in $(cli_command_options "$cli"); do
-    takers=$(cli_commands_taking "$cli" "$option") || failed=1
-    for command in $takers; do
-        own[$command]+=" $option"
-    done
-done
+# Each command takes the global options and the options its own help names.
 for command in $commands; do
-    check "dynaskop-cli $command --" $globals ${own[$command]:-}
+    check "dynaskop-cli $command --" $(sort -u <(printf '%s\n' $globals) <(cli_own_options "$cli" "$command"))
 done
+# Every option that shows a value in the help takes one: the word after it
+# is its value, not the command.
+valued=$(cli_valued_options "$cli")
+[[ -n $valued ]] || fail "no option with a value in $cli --help"
+for option in $valued; do
+    check "dynaskop-cli $option 7 " $commands
+done
+read -r lowest_level highest_level <<<"$(cli_option_range "$cli" --log-level)"
+[[ -n ${highest_level:-} ]] || fail "no range for --log-level in $cli --help"
 
 IFS=$'\n'
 check "dynaskop-cli " $commands
@@ -108,7 +109,7 @@ check "dynaskop-cli monitor --interval 500 throttle " $(grep -vx throttle <<<"$g
 check "dynaskop-cli set " $parameters
 check "dynaskop-cli --port /dev/ttyUSB0 set plug-brake " on off
 check "dynaskop-cli set max-current "
-check "dynaskop-cli --log-level " 0 1 2 3 4 5
+check "dynaskop-cli --log-level " $(seq "${lowest_level:-0}" "${highest_level:-0}")
 check "dynaskop-cli --port /dev/ttyS" $serial_s
 check "dynaskop-cli --port " $devices errors.txt sub "with space.hex" zl100.json -odd.json
 for command in export-errors backup diff restore upgrade check-hex; do

@@ -1,5 +1,6 @@
 # The names the programs themselves give: their options and commands from
-# their --help, and the choices dynaskop-cli lists when it refuses a name.
+# their --help, each command's own options from its COMMAND --help, and the
+# choices dynaskop-cli lists when it refuses a name.
 # Sourced by the tests in this folder; each function prints one name a line.
 
 # The options a program's --help lists, one at the start of each entry
@@ -48,26 +49,47 @@ cli_sensors() { cli_choices "$1" throttle-write Linear --sensor no-such-sensor; 
 cli_gauges() { cli_choices "$1" monitor no-such-gauge; }
 cli_parameters() { cli_choices "$1" set no-such-parameter 1; }
 
-# The commands that take a command option, from the message that refuses
-# it elsewhere ("--table does not apply to info (only to throttle)"):
-# cli_commands_taking CLI OPTION.
+# The options a command takes beside the global ones, from the usage line
+# of its own help: "Usage: dynaskop-cli [options] throttle [--table] [--json]".
+cli_own_options()
+{
+    "$1" "$2" --help | sed -n '1s/^Usage: //p' | grep -oE '\[--[a-z][a-z0-9-]*' | tr -d '['
+}
+
+# Every option some command takes as its own (monitor's --log among them).
+cli_all_own_options()
+{
+    local command
+    for command in $(cli_commands "$1"); do
+        cli_own_options "$1" "$command"
+    done | sort -u
+}
+
+# The commands whose usage line names OPTION: cli_commands_taking CLI OPTION.
 cli_commands_taking()
 {
-    local cli=$1 option=$2 command message
-    local -a value=()
-    # An option with a value shows it in --help ("--sensor TYPE").
-    "$cli" --help | grep -qE "^ +$option [A-Z]" && value=(1)
-    # A command that does take it fails on the port, which does not exist,
-    # before anything is sent.
+    local cli=$1 option=$2 command found=""
     for command in $(cli_commands "$cli"); do
-        message=$("$cli" --port /nonexistent/dynaskop-port "$command" "$option" "${value[@]}" \
-            2>&1 >/dev/null)
-        if [[ $message == *"$option does not apply to $command (only to "*")" ]]; then
-            message=${message##*"(only to "}
-            sed -E 's/, /\n/g' <<<"${message%")"}"
-            return 0
+        if cli_own_options "$cli" "$command" | grep -qxe "$option"; then
+            echo "$command"
+            found=1
         fi
     done
-    echo "no command of dynaskop-cli refuses $option" >&2
-    return 1
+    [[ -n $found ]] || {
+        echo "no command of dynaskop-cli takes $option" >&2
+        return 1
+    }
+}
+
+# The options whose help entry shows a value ("  --sensor TYPE  ...").
+cli_valued_options()
+{
+    "$1" --help | sed -nE 's/^ +(--[a-z][a-z0-9-]*) [A-Z]+ .*/\1/p' | sort -u
+}
+
+# The lowest and highest value of an option whose help gives its range
+# first ("  --log-level N     0-5 (default 3 ..."): cli_option_range CLI OPTION.
+cli_option_range()
+{
+    "$1" --help | sed -nE "s/^ +$2 [A-Z]+ +([0-9]+)-([0-9]+)( .*|$)/\1 \2/p" | head -n 1
 }

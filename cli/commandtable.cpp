@@ -1,0 +1,50 @@
+#include "commandtable.h"
+
+#include "memorycommands.h"
+#include "monitorcommand.h"
+#include "parametersetcommands.h"
+#include "portscommand.h"
+#include "servicecommands.h"
+#include "setcommand.h"
+#include "throttlecommands.h"
+#include "upgradecommands.h"
+
+const std::vector<const CommandSpec*>& Commands()
+{
+    static const std::vector<const CommandSpec*> commands = {
+        &InfoCommand(),          &GetEepromCommand(),    &GetRamCommand(), &GetFlashCommand(),
+        &SetEepromCommand(),     &SetFlashCommand(),     &SetCommand(),    &ThrottleCommand(),
+        &ThrottleWriteCommand(), &ExportErrorsCommand(), &ResetCommand(),  &MonitorCommand(),
+        &PortsCommand(),         &BackupCommand(),       &DiffCommand(),   &RestoreCommand(),
+        &UpgradeCommand(),       &CheckHexCommand(),
+    };
+    return commands;
+}
+
+const CommandSpec* FindCommand(std::string_view name)
+{
+    for (const CommandSpec* spec : Commands())
+        if (name == spec->name)
+            return spec;
+    return nullptr;
+}
+
+std::string_view CommandNames()
+{
+    static const std::string names = [] {
+        std::string text;
+        for (const CommandSpec* spec : Commands())
+            text += (text.empty() ? "" : ", ") + std::string(spec->name);
+        return text;
+    }();
+    return names;
+}
+
+std::string CommandsTaking(std::string_view option)
+{
+    std::string text;
+    for (const CommandSpec* spec : Commands())
+        if (spec->FindOption(option) != nullptr)
+            text += (text.empty() ? "" : ", ") + std::string(spec->name);
+    return text;
+}

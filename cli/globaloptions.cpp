@@ -1,0 +1,84 @@
+#include "globaloptions.h"
+
+#include "argumentvalue.h"
+#include "clierror.h"
+#include "invocation.h"
+#include "link/portname.h"
+#include "link/settingtable.h"
+
+namespace {
+
+// "0-60000 (default 200)".
+template <class T> std::string RangeAndDefault(const SettingRange<T>& setting)
+{
+    return RangeText(setting) + " (default " + std::to_string(setting.defaultValue) + ")";
+}
+
+template <class T> T SettingValue(const OptionToken& option, const SettingRange<T>& setting)
+{
+    return static_cast<T>(NumberValue(option.name, option.value,
+                                      static_cast<unsigned long>(setting.min),
+                                      static_cast<unsigned long>(setting.max)));
+}
+
+std::string NonEmpty(const OptionToken& option, const char* what)
+{
+    if (option.value.empty())
+        throw CCliError::Usage(option.name + ": the " + what + " is empty");
+    return option.value;
+}
+
+} // namespace
+
+const std::vector<GlobalOption>& GlobalOptions()
+{
+    using namespace settings;
+    static const std::vector<GlobalOption> options = {
+        {"--port", "DEVICE", PortNamingHelp(),
+         [](Invocation& inv, const OptionToken& o) {
+             inv.ports.push_back(NonEmpty(o, "device name"));
+         }},
+        {"--baud", "N", "line rate, " + RangeAndDefault(kBaudRate),
+         [](Invocation& inv, const OptionToken& o) {
+             inv.link.baudRate = SettingValue(o, kBaudRate);
+         }},
+        {"--retries", "N",
+         "attempts per transaction, and waits per attempt, " + RangeAndDefault(kRetries),
+         [](Invocation& inv, const OptionToken& o) {
+             inv.link.retries = SettingValue(o, kRetries);
+         }},
+        {"--retry-delay", "MS", "longest wait for a reply, " + RangeAndDefault(kRetryDelayMs),
+         [](Invocation& inv, const OptionToken& o) {
+             inv.link.retryDelayMs = SettingValue(o, kRetryDelayMs);
+         }},
+        {"--write-delay", "MS",
+         "pause before a write's read-back, " + RangeAndDefault(kWriteDelayMs),
+         [](Invocation& inv, const OptionToken& o) {
+             inv.link.writeDelayMs = SettingValue(o, kWriteDelayMs);
+         }},
+        {"--reset-delay", "MS", "pause after the reset request, " + RangeAndDefault(kResetDelayMs),
+         [](Invocation& inv, const OptionToken& o) {
+             inv.link.resetDelayMs = SettingValue(o, kResetDelayMs);
+         }},
+        {"--log", "FILE", "keep the diagnostics log in FILE (an existing FILE is moved aside)",
+         [](Invocation& inv, const OptionToken& o) {
+             inv.link.logPath = NonEmpty(o, "file name");
+         }},
+        {"--log-level", "N",
+         RangeText(kLogLevel) + " (default " + std::to_string(kLogLevel.defaultValue) +
+             ": outcomes and failures; 4 adds every packet);\n"
+             "                    without --log nothing is logged",
+         [](Invocation& inv, const OptionToken& o) {
+             inv.link.logLevel = SettingValue(o, kLogLevel);
+         }},
+    };
+    return options;
+}
+
+const GlobalOption* FindGlobalOption(std::string_view name)
+{
+    for (const GlobalOption& option : GlobalOptions())
+        if (name == option.name)
+            return &option;
+    return nullptr;
+}
