@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace simtest {
@@ -152,13 +151,6 @@ bool SumsToZero(const Bytes& packet)
     for (uint8_t b : packet)
         sum += b;
     return sum % 256 == 0;
-}
-
-uint64_t NowMicros()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
 }
 
 } // namespace simtest

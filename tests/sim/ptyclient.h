@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/childprocess.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,6 +49,6 @@ Bytes Request(uint8_t op, uint8_t b2 = 0, uint8_t b3 = 0, uint8_t b4 = 0, uint8_
 Bytes Reply(uint8_t op, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5);
 bool SumsToZero(const Bytes& packet);
 
-uint64_t NowMicros();
+using testsupport::NowMicros;
 
 } // namespace simtest
