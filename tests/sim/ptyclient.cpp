@@ -8,19 +8,6 @@
 
 namespace simtest {
 
-namespace {
-
-Bytes Sealed(Bytes packet)
-{
-    unsigned sum = 0;
-    for (uint8_t b : packet)
-        sum += b;
-    packet.push_back(static_cast<uint8_t>(256 - sum % 256));
-    return packet;
-}
-
-} // namespace
-
 PtyClient::~PtyClient()
 {
     Close();
@@ -133,16 +120,6 @@ std::optional<Bytes> PtyClient::ReadReply(int timeoutMs, std::size_t* skipped)
     Bytes packet{0xB5};
     packet.insert(packet.end(), rest.begin(), rest.end());
     return packet;
-}
-
-Bytes Request(uint8_t op, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5)
-{
-    return Sealed({0x5B, op, b2, b3, b4, b5});
-}
-
-Bytes Reply(uint8_t op, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5)
-{
-    return Sealed({0xB5, op, b2, b3, b4, b5});
 }
 
 bool SumsToZero(const Bytes& packet)
