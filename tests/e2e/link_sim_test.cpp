@@ -4,6 +4,7 @@
 #include "platform/tickcount.h"
 #include "sim/simcontroller.h"
 #include "tests/support/eventually.h"
+#include "tests/support/packetbytes.h"
 #include "tests/support/simlinkfixture.h"
 #include "tests/support/simrequests.h"
 
@@ -21,16 +22,6 @@ using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-std::vector<uint8_t> SealedReply(uint8_t op, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5)
-{
-    std::vector<uint8_t> p = {0xB5, op, b2, b3, b4, b5, 0};
-    int sum = 0;
-    for (int i = 0; i < 6; ++i)
-        sum += p[i];
-    p[6] = static_cast<uint8_t>(-sum & 0xFF);
-    return p;
-}
 
 class LinkTest : public SimLinkTest {
 protected:
@@ -179,7 +170,7 @@ TEST_F(LinkTest, NoiseBeforeTheReplyIsSkippedSilently)
 
 TEST_F(LinkTest, ReplyWhileNoTransactionRunsIsDroppedWithoutALine)
 {
-    sim.SendRaw(SealedReply(OP_READEEPROM, 3, 0, 0x99, 0));
+    sim.SendRaw(testsupport::Reply(OP_READEEPROM, 3, 0, 0x99, 0));
     sim.SendRaw({0xB5, 0x02, 0x03}); // and a piece of one
     Settle();
     sim.SetEeprom(3, 0x42);
@@ -199,7 +190,7 @@ TEST_F(LinkTest, StaleReplyUsesUpAWaitWithoutALine)
         return link.GetEeprom(6, byte);
     });
     AwaitRequests(sim, 1);
-    sim.SendRaw(SealedReply(OP_READEEPROM, 5, 0, 0x99, 0)); // answers an older request
+    sim.SendRaw(testsupport::Reply(OP_READEEPROM, 5, 0, 0x99, 0)); // answers an older request
     EXPECT_THROW(read.get(), CZelException);
     // The only wait ended on the reply that did not match: no time-out line.
     EXPECT_EQ(log.Lines(2), Lines{"READEEPROM FAILED"});
@@ -212,7 +203,7 @@ TEST_F(LinkTest, NonMatchingReadBackIsLoggedAsAVerifyTimeOut)
     link.SetRetryDelay(400);
     auto write = std::async(std::launch::async, [&] { return link.SetEeprom(10, 0x55); });
     AwaitRequests(sim, 2); // the write and its read-back
-    const auto wrong = SealedReply(OP_READEEPROM, 10, 0, 0x54, 0);
+    const auto wrong = testsupport::Reply(OP_READEEPROM, 10, 0, 0x54, 0);
     sim.SendRaw(wrong);
     EXPECT_THROW(write.get(), CZelException);
     EXPECT_EQ(log.Lines(2), (Lines{"Verify 1 timed out 1", "READEEPROM FAILED"}));
@@ -254,7 +245,7 @@ TEST_F(LinkTest, AReplyThatComesTwiceNeverAnswersTheNextRequest)
     });
     AwaitRequests(sim, 1);
     // The controller answers twice, in one burst.
-    std::vector<uint8_t> twice = SealedReply(OP_READEEPROM, 125, 0, 0x11, 0);
+    std::vector<uint8_t> twice = testsupport::Reply(OP_READEEPROM, 125, 0, 0x11, 0);
     const std::vector<uint8_t> again = twice;
     twice.insert(twice.end(), again.begin(), again.end());
     sim.SendRaw(twice);
@@ -279,7 +270,7 @@ TEST_F(LinkTest, PacketWithAWriteOpIsRejectedByTheReceiver)
         return link.GetEeprom(125, byte);
     });
     AwaitRequests(sim, 1);
-    sim.SendRaw(SealedReply(OP_WRITEEEPROM, 125, 0, 1, 0));
+    sim.SendRaw(testsupport::Reply(OP_WRITEEEPROM, 125, 0, 1, 0));
     EXPECT_THROW(read.get(), CZelException);
     EXPECT_EQ(log.Lines(2),
               (Lines{"Invalid command received: 0x3", "Write 1 timed out 1", "READEEPROM FAILED"}));
