@@ -4,14 +4,15 @@
 
 class QSocketNotifier;
 
-// Turns SIGINT, SIGTERM and SIGHUP into the StopRequested signal on the
-// user-interface thread, so that a tool stopped from a terminal (Ctrl+C) or
-// by the system, or left by its closing terminal, closes its window the orderly way: settings
-// saved, port released. The platform notes each signal on a descriptor
-// (platform::WatchStopSignals); a socket notifier on it emits StopRequested from the event loop.
+// Turns the stop signals (SIGINT, SIGTERM, SIGHUP) into the StopRequested
+// signal on the user-interface thread, so that a tool stopped from a
+// terminal (Ctrl+C) or by the system, or left by its closing terminal,
+// closes its window the orderly way: settings saved, port released. The
+// platform notes each signal on a descriptor (platform::WatchStopSignals);
+// a socket notifier on it emits StopRequested from the event loop.
 //
-// One instance at a time; it installs its handlers when constructed and
-// puts the previous ones back when destroyed. Construct, destroy and
+// One instance at a time; it watches the signals when constructed and
+// puts their previous handling back when destroyed. Construct, destroy and
 // connect on the user-interface thread.
 class CStopSignals : public QObject {
     Q_OBJECT
