@@ -73,8 +73,6 @@ public:
     CFrameStatusBar& Status() { return *m_status; }
     // The long operations running in the window; each holds a scope of it.
     CLongOperations& LongOperations() { return m_longOperations; }
-    // How opening the stored port at start-up went.
-    const LinkOpenOutcome& OpenOutcome() const { return m_openOutcome; }
 
     // Height of the caption, the menu bar and the frame's top border
     // together: how far the frame lies above the page area. 0 until

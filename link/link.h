@@ -76,7 +76,6 @@ public:
     // read and a pending write end at once, and so does every later one
     // until the next Open.
     void SignalShutdown() { m_closing.Set(); }
-    platform::Event& ShutdownEvent() { return m_closing; }
 
     // Where a long operation's cancel comes from: while it is cancelled
     // every wait of a transaction (and the write and reset delays) ends at

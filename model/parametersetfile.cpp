@@ -6,13 +6,11 @@
 #include "switchbyte.h"
 #include "voltage.h"
 
+#include "platform/filesystem.h"
+
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 using nlohmann::json;
 
@@ -253,25 +251,21 @@ ParameterSetParse ParameterSetFromJson(std::string_view text)
 
 ParameterSetParse ReadParameterSetFile(const std::string& path)
 {
-    // The path is UTF-8; as a u8string it opens the same file on every
-    // platform (Windows takes it as UTF-16).
-    const std::filesystem::path filePath(std::u8string(path.begin(), path.end()));
-    std::ifstream file(filePath, std::ios::binary);
-    if (!file)
-        return {std::nullopt, path + ": cannot be read (" + std::strerror(errno) + ")"};
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(filePath, error);
-    if (!error && size > kParameterSetMaxBytes)
-        return {std::nullopt, path + ": " + std::to_string(size) + " bytes, at most " +
-                                  std::to_string(kParameterSetMaxBytes) + " expected"};
-    std::string text;
-    char buffer[4096];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(file.gcount()));
-        if (text.size() > kParameterSetMaxBytes)
-            return {std::nullopt,
-                    path + ": more than " + std::to_string(kParameterSetMaxBytes) + " bytes"};
+    const platform::CappedFile file = platform::ReadCappedFile(path, kParameterSetMaxBytes);
+    switch (file.outcome) {
+    case platform::CappedFile::Outcome::CannotOpen:
+        return {std::nullopt, path + ": cannot be read (" + std::strerror(file.error) + ")"};
+    case platform::CappedFile::Outcome::TooLarge:
+        if (file.size)
+            return {std::nullopt, path + ": " + std::to_string(*file.size) + " bytes, at most " +
+                                      std::to_string(kParameterSetMaxBytes) + " expected"};
+        return {std::nullopt,
+                path + ": more than " + std::to_string(kParameterSetMaxBytes) + " bytes"};
+    case platform::CappedFile::Outcome::Read:
+    // What came before a failed read is judged as the file's text.
+    case platform::CappedFile::Outcome::ReadFailed: break;
     }
+    const std::string& text = file.bytes;
     ParameterSetParse parse = ParameterSetFromJson(text);
     if (!parse.set)
         parse.error = path + ": " + parse.error;

@@ -43,8 +43,6 @@ public:
     // event is signalled, or the event object itself.
     NativeHandle Handle() const { return m_handle; }
 
-    Mode GetMode() const { return m_mode; }
-
 private:
     NativeHandle m_handle;
     Mode m_mode;

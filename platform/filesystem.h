@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,23 @@ extern const char* const kPathSeparators;
 
 // fopen of the C library for a UTF-8 path; null with errno set.
 std::FILE* OpenStdioFile(const std::string& path, const char* mode);
+
+// A file read whole into memory, unless it holds more than a limit.
+struct CappedFile {
+    enum class Outcome { Read, CannotOpen, TooLarge, ReadFailed };
+    Outcome outcome = Outcome::CannotOpen;
+    // Read: every byte, exactly as stored; ReadFailed: those before the
+    // failure.
+    std::string bytes;
+    // CannotOpen, ReadFailed: the system's error number.
+    int error = 0;
+    // TooLarge: the size the system gave for the file before it was read;
+    // none when only the reading found it larger (a file that grew, a
+    // device).
+    std::optional<std::uintmax_t> size;
+};
+// Refuses a file of more than maxBytes without reading it whole.
+CappedFile ReadCappedFile(const std::string& path, std::size_t maxBytes);
 
 // Opens a file for writing at its end, creating it when it is missing; -1
 // with errno set.

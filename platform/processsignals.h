@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/nativehandle.h"
+
 namespace platform {
 
 // The signals that ask a program to stop: SIGINT (Ctrl+C), SIGTERM (the
@@ -17,6 +19,26 @@ void InstallStopHandler(void (*handler)(int signalNumber));
 // Windows ends a process soon after its console closes: the handler waits
 // for this, within the few seconds the system grants. Nothing on POSIX.
 void ReportStopped();
+
+// The stop signals watched by an event loop instead of handled: from
+// WatchStopSignals to UnwatchStopSignals each one is noted and
+// StopSignalHandle() is readable until TakeStopSignal() has taken what came.
+// The previous handling of the signals comes back with UnwatchStopSignals.
+// System calls that a signal interrupts go on. One watch at a time, begun,
+// read and ended on one thread; the noting itself is safe in any thread the
+// system picks.
+//
+// On Windows Ctrl+C and Ctrl+Break come as SIGINT and the console window
+// closing as SIGTERM.
+//
+// False when the watch could not be set up; the signals then keep their
+// previous handling.
+bool WatchStopSignals();
+void UnwatchStopSignals();
+// kNoHandle while nothing is watched.
+NativeHandle StopSignalHandle();
+// The last stop signal noted since the previous call, 0 if none came.
+int TakeStopSignal();
 
 // Whether the standard error stream goes to a terminal.
 bool StandardErrorIsTerminal();

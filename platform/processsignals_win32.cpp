@@ -58,6 +58,62 @@ void ReportStopped()
         SetEvent(g_stopped);
 }
 
+namespace {
+
+// The watch: an event object set with each noted signal, whose number is
+// kept beside it.
+HANDLE g_watchEvent = nullptr;
+std::atomic<int> g_watchedSignal{0};
+
+// Runs on a thread of its own that the system starts for each event.
+BOOL WINAPI NoteConsoleControl(DWORD event)
+{
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT: g_watchedSignal.store(SIGINT); break;
+    case CTRL_CLOSE_EVENT: g_watchedSignal.store(SIGTERM); break;
+    default: return FALSE;
+    }
+    SetEvent(g_watchEvent);
+    return TRUE;
+}
+
+} // namespace
+
+bool WatchStopSignals()
+{
+    g_watchEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (g_watchEvent == nullptr)
+        return false;
+    if (!SetConsoleCtrlHandler(NoteConsoleControl, TRUE)) {
+        CloseHandle(g_watchEvent);
+        g_watchEvent = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void UnwatchStopSignals()
+{
+    if (g_watchEvent == nullptr)
+        return;
+    SetConsoleCtrlHandler(NoteConsoleControl, FALSE);
+    CloseHandle(g_watchEvent);
+    g_watchEvent = nullptr;
+}
+
+NativeHandle StopSignalHandle()
+{
+    return g_watchEvent;
+}
+
+int TakeStopSignal()
+{
+    if (g_watchEvent != nullptr)
+        ResetEvent(g_watchEvent);
+    return g_watchedSignal.exchange(0);
+}
+
 bool StandardErrorIsTerminal()
 {
     return _isatty(_fileno(stderr)) != 0;

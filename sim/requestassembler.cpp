@@ -4,10 +4,8 @@ namespace sim {
 
 std::optional<Packet> RequestAssembler::Feed(uint8_t byte)
 {
-    if (m_position == 0 && byte != kRequestStart) {
-        ++m_skipped;
+    if (m_position == 0 && byte != kRequestStart)
         return std::nullopt;
-    }
     m_buffer[m_position++] = byte;
     if (m_position < m_buffer.size())
         return std::nullopt;

@@ -18,13 +18,9 @@ public:
     // Takes one byte; returns the packet that this byte completes, if any.
     std::optional<Packet> Feed(uint8_t byte);
 
-    // Bytes skipped because they did not start a packet, since construction.
-    std::size_t SkippedBytes() const { return m_skipped; }
-
 private:
     Packet m_buffer{};
     std::size_t m_position = 0;
-    std::size_t m_skipped = 0;
 };
 
 } // namespace sim

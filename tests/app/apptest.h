@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/scratchdir.h"
+#include "tests/support/waituntil.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -23,16 +24,7 @@
 
 namespace apptest {
 
-// Keeps polling the event loop until the condition holds or the time is up.
-inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    for (int waited = 0; !condition(); waited += 10) {
-        if (waited >= timeoutMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
+using testsupport::WaitUntil;
 
 // Runs the action on the next modal widget of type T (a message box, a
 // dialog) as soon as one is on top, from the event loop, so it works while

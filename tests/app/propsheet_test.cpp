@@ -20,7 +20,8 @@ constexpr std::size_t kFirstRefreshReads = 11;
 
 class PropSheetTest : public SimLinkTest {
 protected:
-    // Lets queued activations run and the page's reads reach the simulator.
+    // Long enough for a read the sheet should not make to reach the
+    // simulator: the checks that nothing more is read wait this long.
     void Settle() { QTest::qWait(200); }
 };
 

@@ -10,8 +10,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <poll.h>
 #include <thread>
@@ -32,12 +30,6 @@ const char* const kFactoryInfo = "model 0 ZL-100\n"
                                  "high-pedal-disable off\n"
                                  "plug-brake on\n"
                                  "high-pedal-disable-changeable yes\n";
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 TEST(CliInfo, FactoryControllerInTheControlPanelsReadingOrder)
 {
@@ -237,11 +229,11 @@ TEST(CliLog, TrafficReachesTheLogFileAtLevelFourOnly)
         0);
     ASSERT_EQ(RunCli(At(sim.Pty(), {"--log", quiet, "get-eeprom", "7"})).exitCode, 0);
 
-    const std::string logged = ReadFile(traffic);
+    const std::string logged = ScratchDir::Read(traffic);
     EXPECT_NE(logged.find("Reading READEEPROM..."), std::string::npos) << logged;
     EXPECT_NE(logged.find("Sending: 0x5b 0x02 0x07 0x00 0x00 0x00 0x9c"), std::string::npos)
         << logged;
-    EXPECT_EQ(ReadFile(quiet).find("Sending:"), std::string::npos);
+    EXPECT_EQ(ScratchDir::Read(quiet).find("Sending:"), std::string::npos);
 }
 
 } // namespace

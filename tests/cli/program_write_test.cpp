@@ -10,7 +10,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <utility>
 
@@ -19,12 +18,6 @@ using namespace clitest;
 namespace {
 
 using Cell = std::pair<uint8_t, uint8_t>;
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> SimArgs(const std::vector<std::string>& cells)
 {
@@ -270,7 +263,7 @@ TEST(CliExportErrors, WritesTheNinetyFiveCharacterLine)
     std::string expected = "10,01,08,02,02";
     for (int i = 0; i < 27; ++i)
         expected += ",00";
-    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_EQ(ScratchDir::Read(path), expected);
     EXPECT_EQ(expected.size(), 95u);
 
     std::vector<Bytes> reads = {ReadEeprom(125)};
@@ -295,7 +288,7 @@ TEST(CliExportErrors, PositionOutsideTheRingLeavesTheFileEmpty)
     const CliResult r = RunCli(At(sim.Pty(), {"export-errors", path}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "export empty " + path + "\n");
-    EXPECT_EQ(ReadFile(path), "");
+    EXPECT_EQ(ScratchDir::Read(path), "");
 }
 
 TEST(CliExportErrors, AFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
@@ -315,8 +308,8 @@ TEST(CliExportErrors, AFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
     const CliResult r = RunCli(At(sim.Pty(), {"export-errors", path}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "export written " + path + "\n");
-    EXPECT_EQ(ReadFile(path).substr(0, 6), "02,00,");
-    EXPECT_EQ(ReadFile(path).size(), 95u);
+    EXPECT_EQ(ScratchDir::Read(path).substr(0, 6), "02,00,");
+    EXPECT_EQ(ScratchDir::Read(path).size(), 95u);
     locked.Unlock();
     EXPECT_EQ(dir.Entries().size(), 1u);
 }

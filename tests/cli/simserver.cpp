@@ -1,9 +1,10 @@
 #include "simserver.h"
 
+#include "tests/support/eventually.h"
+
 #include <csignal>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace clitest {
 
@@ -59,38 +60,14 @@ std::vector<Bytes> SimServer::Requests() const
 
 std::vector<Bytes> SimServer::WaitForRequests(std::size_t count, int timeoutMs) const
 {
-    const unsigned long long end =
-        testsupport::NowMicros() + static_cast<unsigned long long>(timeoutMs) * 1000;
-    for (;;) {
-        std::vector<Bytes> requests = Requests();
-        if (requests.size() >= count || testsupport::NowMicros() >= end)
-            return requests;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-namespace {
-
-Bytes Packet(uint8_t start, uint8_t op, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5)
-{
-    Bytes p = {start, op, b2, b3, b4, b5, 0};
-    unsigned sum = 0;
-    for (int i = 0; i < 6; ++i)
-        sum += p[static_cast<std::size_t>(i)];
-    p[6] = static_cast<uint8_t>(0x100 - (sum & 0xFF));
-    return p;
-}
-
-} // namespace
-
-Bytes Request(uint8_t op, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5)
-{
-    return Packet(0x5B, op, b2, b3, b4, b5);
-}
-
-Bytes Reply(uint8_t op, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5)
-{
-    return Packet(0xB5, op, b2, b3, b4, b5);
+    std::vector<Bytes> requests;
+    testsupport::Eventually(
+        [&] {
+            requests = Requests();
+            return requests.size() >= count;
+        },
+        timeoutMs);
+    return requests;
 }
 
 Bytes ReadEeprom(uint8_t address)

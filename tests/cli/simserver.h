@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/childprocess.h"
+#include "tests/support/packetbytes.h"
 #include "tests/support/scratchdir.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 namespace clitest {
 
-using Bytes = std::vector<uint8_t>;
+using testsupport::Bytes;
 
 // dynaskop-sim as a separate process on its own pty, its live values kept
 // still, with a trace file that shows every request that reached it.
@@ -40,12 +41,8 @@ private:
     std::string m_pty;
 };
 
-// A request packet as the controller expects it: start byte 0x5B, the op and
-// four data bytes, and the checksum that makes the seven bytes add up to 0,
-// worked out here rather than taken from the tool.
-Bytes Request(uint8_t op, uint8_t b2, uint8_t b3 = 0, uint8_t b4 = 0, uint8_t b5 = 0);
-// A reply as the controller sends it: the same, with start byte 0xB5.
-Bytes Reply(uint8_t op, uint8_t b2, uint8_t b3 = 0, uint8_t b4 = 0, uint8_t b5 = 0);
+using testsupport::Reply;
+using testsupport::Request;
 Bytes ReadEeprom(uint8_t address);
 Bytes WriteEeprom(uint8_t address, uint8_t value);
 Bytes ReadFlash(uint16_t address, uint16_t value = 0);

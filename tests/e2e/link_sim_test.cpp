@@ -3,7 +3,10 @@
 #include "link/link.h"
 #include "platform/tickcount.h"
 #include "sim/simcontroller.h"
+#include "tests/support/eventually.h"
+#include "tests/support/packetbytes.h"
 #include "tests/support/simlinkfixture.h"
+#include "tests/support/simrequests.h"
 
 #include <gtest/gtest.h>
 
@@ -20,35 +23,9 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-std::vector<uint8_t> SealedReply(uint8_t op, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5)
-{
-    std::vector<uint8_t> p = {0xB5, op, b2, b3, b4, b5, 0};
-    int sum = 0;
-    for (int i = 0; i < 6; ++i)
-        sum += p[i];
-    p[6] = static_cast<uint8_t>(-sum & 0xFF);
-    return p;
-}
-
 class LinkTest : public SimLinkTest {
 protected:
-    std::size_t RequestsWithOp(uint8_t op) const
-    {
-        std::size_t n = 0;
-        for (const auto& e : sim.Trace())
-            if (e.kind == sim::TraceEntry::Kind::Request && e.bytes.size() == 7 && e.bytes[1] == op)
-                ++n;
-        return n;
-    }
-
-    // Waits until the controller has seen this many requests.
-    void AwaitRequests(std::size_t count) const
-    {
-        const uint64_t end = platform::TickCount() + 5000;
-        while (sim.RequestCount() < count && platform::TickCount() < end)
-            std::this_thread::sleep_for(1ms);
-        ASSERT_GE(sim.RequestCount(), count);
-    }
+    std::size_t RequestsWithOp(uint8_t op) const { return RequestedAddresses(sim, op).size(); }
 
     // Lets the reader thread take in what is on the line.
     static void Settle() { std::this_thread::sleep_for(100ms); }
@@ -171,8 +148,12 @@ TEST_F(LinkTest, NoRetriesSendsNothing)
     EXPECT_THROW(link.SetFlash(1, 2), CZelException);
     EXPECT_EQ(log.Lines(2),
               (Lines{"READEEPROM FAILED", "WRITEEEPROM FAILED", "WRITEFLASH FAILED"}));
-    Settle();
-    EXPECT_EQ(sim.RequestCount(), 0u);
+    // Whatever the failed calls had sent would reach the controller ahead
+    // of a request sent now.
+    link.SetRetries(1);
+    EXPECT_TRUE(link.GetEeprom(1, byte));
+    EXPECT_EQ(sim.RequestCount(), 1u);
+    EXPECT_EQ(RequestedAddresses(sim, OP_READEEPROM), std::vector<int>{1});
 }
 
 TEST_F(LinkTest, NoiseBeforeTheReplyIsSkippedSilently)
@@ -189,7 +170,7 @@ TEST_F(LinkTest, NoiseBeforeTheReplyIsSkippedSilently)
 
 TEST_F(LinkTest, ReplyWhileNoTransactionRunsIsDroppedWithoutALine)
 {
-    sim.SendRaw(SealedReply(OP_READEEPROM, 3, 0, 0x99, 0));
+    sim.SendRaw(testsupport::Reply(OP_READEEPROM, 3, 0, 0x99, 0));
     sim.SendRaw({0xB5, 0x02, 0x03}); // and a piece of one
     Settle();
     sim.SetEeprom(3, 0x42);
@@ -208,8 +189,8 @@ TEST_F(LinkTest, StaleReplyUsesUpAWaitWithoutALine)
         uint8_t byte;
         return link.GetEeprom(6, byte);
     });
-    AwaitRequests(1);
-    sim.SendRaw(SealedReply(OP_READEEPROM, 5, 0, 0x99, 0)); // answers an older request
+    AwaitRequests(sim, 1);
+    sim.SendRaw(testsupport::Reply(OP_READEEPROM, 5, 0, 0x99, 0)); // answers an older request
     EXPECT_THROW(read.get(), CZelException);
     // The only wait ended on the reply that did not match: no time-out line.
     EXPECT_EQ(log.Lines(2), Lines{"READEEPROM FAILED"});
@@ -221,8 +202,8 @@ TEST_F(LinkTest, NonMatchingReadBackIsLoggedAsAVerifyTimeOut)
     link.SetRetries(1);
     link.SetRetryDelay(400);
     auto write = std::async(std::launch::async, [&] { return link.SetEeprom(10, 0x55); });
-    AwaitRequests(2); // the write and its read-back
-    const auto wrong = SealedReply(OP_READEEPROM, 10, 0, 0x54, 0);
+    AwaitRequests(sim, 2); // the write and its read-back
+    const auto wrong = testsupport::Reply(OP_READEEPROM, 10, 0, 0x54, 0);
     sim.SendRaw(wrong);
     EXPECT_THROW(write.get(), CZelException);
     EXPECT_EQ(log.Lines(2), (Lines{"Verify 1 timed out 1", "READEEPROM FAILED"}));
@@ -239,7 +220,7 @@ TEST_F(LinkTest, PartOfAnAbandonedReplyIsDiscardedBeforeTheNextRequest)
         uint8_t byte;
         return link.GetEeprom(125, byte);
     });
-    AwaitRequests(1);
+    AwaitRequests(sim, 1);
     sim.SendRaw({0xB5, 0x02}); // the reply begins, then the transaction gives up
     EXPECT_THROW(first.get(), CZelException);
 
@@ -262,9 +243,9 @@ TEST_F(LinkTest, AReplyThatComesTwiceNeverAnswersTheNextRequest)
         link.GetEeprom(125, byte);
         return byte;
     });
-    AwaitRequests(1);
+    AwaitRequests(sim, 1);
     // The controller answers twice, in one burst.
-    std::vector<uint8_t> twice = SealedReply(OP_READEEPROM, 125, 0, 0x11, 0);
+    std::vector<uint8_t> twice = testsupport::Reply(OP_READEEPROM, 125, 0, 0x11, 0);
     const std::vector<uint8_t> again = twice;
     twice.insert(twice.end(), again.begin(), again.end());
     sim.SendRaw(twice);
@@ -288,8 +269,8 @@ TEST_F(LinkTest, PacketWithAWriteOpIsRejectedByTheReceiver)
         uint8_t byte;
         return link.GetEeprom(125, byte);
     });
-    AwaitRequests(1);
-    sim.SendRaw(SealedReply(OP_WRITEEEPROM, 125, 0, 1, 0));
+    AwaitRequests(sim, 1);
+    sim.SendRaw(testsupport::Reply(OP_WRITEEEPROM, 125, 0, 1, 0));
     EXPECT_THROW(read.get(), CZelException);
     EXPECT_EQ(log.Lines(2),
               (Lines{"Invalid command received: 0x3", "Write 1 timed out 1", "READEEPROM FAILED"}));
@@ -343,7 +324,7 @@ TEST_F(LinkTest, ShutdownEndsAWaitAtOnce)
         uint8_t byte;
         return link.GetEeprom(1, byte);
     });
-    AwaitRequests(1);
+    AwaitRequests(sim, 1);
     link.SignalShutdown();
     ASSERT_EQ(read.wait_for(30s), std::future_status::ready);
     EXPECT_THROW(read.get(), CZelException);
@@ -369,7 +350,7 @@ TEST_F(LinkTest, ShutdownEndsTheReaderThreadAndStaysUntilTheNextOpen)
 TEST_F(LinkTest, ResetSendsTheResetPacket)
 {
     EXPECT_TRUE(link.ResetController());
-    Settle();
+    ASSERT_TRUE(testsupport::Eventually([&] { return !sim.Trace().empty(); }));
     const auto trace = sim.Trace();
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace.back().bytes, (std::vector<uint8_t>{0x5B, 0x05, 0x00, 0x00, 0x00, 0x00, 0xA0}));
@@ -441,8 +422,7 @@ TEST_F(LinkTest, ReplacingTheCancelSourceWaitsForAnotherThreadsTransaction)
         uint8_t value = 0;
         EXPECT_THROW(link.GetEeprom(5, value), CZelException);
     });
-    while (sim.RequestCount() == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    AwaitRequests(sim, 1);
 
     // The transaction's one wait lasts its 400 ms from before the request
     // went out; the swap returns only after it.

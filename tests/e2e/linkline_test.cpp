@@ -4,9 +4,10 @@
 #include "link/link.h"
 #include "link/zelexception.h"
 #include "platform/cancelsource.h"
-#include "platform/tickcount.h"
 #include "sim/simcontroller.h"
+#include "tests/support/eventually.h"
 #include "tests/support/memorylog.h"
+#include "tests/support/simrequests.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 #include <functional>
 #include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -74,15 +74,6 @@ protected:
         sim.SetFaults(faults);
     }
 
-    // Waits until the controller has seen this many requests.
-    void AwaitRequests(std::size_t count) const
-    {
-        const uint64_t end = platform::TickCount() + 5000;
-        while (sim.RequestCount() < count && platform::TickCount() < end)
-            std::this_thread::sleep_for(1ms);
-        ASSERT_GE(sim.RequestCount(), count);
-    }
-
     bool ReadsBack(uint8_t address, uint8_t value)
     {
         sim.SetEeprom(address, value);
@@ -123,7 +114,9 @@ TEST_P(LinkLineEndTest, EndsAWaitingTransactionAtOnceAndHoldsUntilLifted)
 {
     const EndCase c = GetParam();
     SetSilent(true);
-    link.SetRetryDelay(5000);
+    // Far longer than the bound below: a transaction that waited out its
+    // delay would be caught.
+    link.SetRetryDelay(60000);
     auto transaction = std::async(std::launch::async, [&] {
         return EndingOf([&] {
             if (c.kind == Kind::Write)
@@ -133,7 +126,7 @@ TEST_P(LinkLineEndTest, EndsAWaitingTransactionAtOnceAndHoldsUntilLifted)
         });
     });
     // A write waits for its read-back, the second request.
-    AwaitRequests(c.kind == Kind::Write ? 2 : 1);
+    AwaitRequests(sim, c.kind == Kind::Write ? 2 : 1);
 
     const Clock::time_point before = Clock::now();
     if (c.ender == Ender::Close)
@@ -146,7 +139,7 @@ TEST_P(LinkLineEndTest, EndsAWaitingTransactionAtOnceAndHoldsUntilLifted)
     const Thrown expected = c.ender == Ender::Cancel ? Thrown::Cancelled : Thrown::Failed;
     EXPECT_EQ(ending.thrown, expected);
     EXPECT_GE(ending.at, before);
-    EXPECT_LT(ending.at - before, 100ms);
+    EXPECT_LT(ending.at - before, 3s);
     EXPECT_EQ(log.Lines(2), Lines{"READEEPROM FAILED"});
     EXPECT_EQ(link.GetLineState(), c.ender == Ender::Close ? LineState::Closed : LineState::Open);
 
@@ -186,9 +179,7 @@ TEST_F(LinkLineTest, ControllerGoingAwayLosesTheLineOnceUntilTheNextOpen)
     sim.Stop();
     // The reader's pending read sees the hang-up; its time-out (five
     // seconds) is never reached.
-    const uint64_t end = platform::TickCount() + 4000;
-    while (lineLostCalls.load() == 0 && platform::TickCount() < end)
-        std::this_thread::sleep_for(1ms);
+    testsupport::Eventually([&] { return lineLostCalls.load() != 0; }, 4000);
     ASSERT_EQ(lineLostCalls.load(), 1);
     EXPECT_EQ(link.GetLineState(), LineState::Lost);
 

@@ -1,8 +1,9 @@
 #include "link/serialline.h"
-#include "link/termiosflags.h"
 #include "link/serialport.h"
+#include "link/termiosflags.h"
 #include "platform/autoresetevent.h"
 #include "platform/tickcount.h"
+#include "tests/support/eventually.h"
 #include "tests/support/ptypair.h"
 
 #include <gtest/gtest.h>
@@ -153,9 +154,7 @@ TEST_F(SerialPortTest, CloseDuringPendingReadWaitsForTheReader)
         return 7;
     }));
     // An empty read is followed by another one, not by the thread's end.
-    const uint64_t deadline = platform::TickCount() + 5000;
-    while (empties.load() < 2 && platform::TickCount() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::Eventually([&] { return empties.load() >= 2; }, 5000);
     ASSERT_GE(empties.load(), 2);
     EXPECT_FALSE(ended.load());
     EXPECT_TRUE(port.Close());
@@ -189,10 +188,7 @@ TEST_F(SerialPortTest, StopReaderReturnsTheExitCodeAndPortStaysOpen)
     }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(write(pty.Master(), "z", 1), 1);
-    const uint64_t deadline = platform::TickCount() + 5000;
-    while (!gotByte.load() && platform::TickCount() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_TRUE(gotByte.load());
+    EXPECT_TRUE(testsupport::Eventually([&] { return gotByte.load(); }, 5000));
     EXPECT_EQ(port.StopReader(), 5);
 }
 

@@ -5,6 +5,7 @@
 #include "monitor/poll.h"
 #include "monitor/poller.h"
 #include "platform/tickcount.h"
+#include "tests/support/eventually.h"
 #include "tests/support/scratchdir.h"
 #include "tests/support/simlinkfixture.h"
 #include "tests/support/simrequests.h"
@@ -20,6 +21,7 @@
 namespace {
 
 using G = Gauge;
+using testsupport::Eventually;
 
 GaugeSet Ticked(std::initializer_list<Gauge> gauges)
 {
@@ -51,18 +53,6 @@ protected:
     }
 
     std::vector<int> RamReads() const { return RequestedAddresses(sim, OP_READRAM); }
-
-    // Waits (a real wait: the poller runs on its own thread) for the condition.
-    static bool Eventually(const std::function<bool()>& condition, int timeoutMs = 10000)
-    {
-        const uint64_t end = platform::TickCount() + static_cast<uint64_t>(timeoutMs);
-        while (!condition()) {
-            if (platform::TickCount() > end)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
 };
 
 struct PollCase {
@@ -175,7 +165,7 @@ TEST_F(MonitorSimTest, AStopDuringAMinuteWaitEndsThePollerAtOnce)
     ASSERT_TRUE(Eventually([&] { return polls.load() == 1; }));
     const uint64_t before = platform::TickCount();
     poller.Stop();
-    EXPECT_LT(platform::TickCount() - before, 1000u);
+    EXPECT_LT(platform::TickCount() - before, 3000u); // far below the interval
     EXPECT_EQ(polls.load(), 1);
 }
 

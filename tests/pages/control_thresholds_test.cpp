@@ -3,6 +3,7 @@
 // goes too far, a silent correction when the interaction ends.
 #include "tests/pages/controlfixture.h"
 #include "tests/pages/sliderinput.h"
+#include "tests/support/waituntil.h"
 
 #include "model/eepromcells.h"
 
@@ -130,8 +131,9 @@ TEST_F(ControlThresholdsTest, AHeldClickInTheChannelStopsRepeatingAtTheWarning)
     CTrackBar& under = Slider(kUnderVoltageSlider);
 
     sliderinput::PressChannel(under, true);
-    // Longer than the slider waits before it repeats a held click.
-    QTest::qWait(800);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !boxes.Boxes().empty(); }));
+    // Held on past the warning for several repeats' time: none follows.
+    QTest::qWait(300);
 
     ExpectOneWarning(kUnderTooHigh);
     EXPECT_EQ(under.value(), 136);

@@ -13,6 +13,7 @@
 #include "sim/simcontroller.h"
 #include "tests/support/simlinkfixture.h"
 #include "tests/support/simrequests.h"
+#include "tests/support/waituntil.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,15 +51,7 @@ namespace ids = memorydlg;
 using Texts = std::array<QString, kViewerFields>;
 using Flags = std::array<bool, kViewerFields>;
 
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    for (int waited = 0; !condition(); waited += 5) {
-        if (waited >= timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
+using testsupport::WaitUntil;
 
 // Answers every message box: notes what it said, presses OK, and makes the
 // box's owner the active window again at once, before the box's exec() has

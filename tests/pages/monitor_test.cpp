@@ -15,6 +15,7 @@
 #include "tests/support/scratchdir.h"
 #include "tests/support/simlinkfixture.h"
 #include "tests/support/simrequests.h"
+#include "tests/support/waituntil.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -41,15 +42,7 @@ std::size_t Index(Gauge gauge)
     return static_cast<std::size_t>(gauge);
 }
 
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    for (int waited = 0; !condition(); waited += 5) {
-        if (waited >= timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
+using testsupport::WaitUntil;
 
 class MonitorPageTest : public SimLinkTest {
 protected:

@@ -2,6 +2,7 @@
 // notifications the page's rules are written against.
 #include "pages/trackbar.h"
 #include "tests/pages/sliderinput.h"
+#include "tests/support/waituntil.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -122,7 +123,8 @@ TEST_F(TrackBarTest, AClickInTheChannelIsAPageStepUntilTheButtonIsLetGo)
 TEST_F(TrackBarTest, AHeldClickInTheChannelRepeatsItsStep)
 {
     sliderinput::PressChannel(bar, false);
-    QTest::qWait(800);
+    // The first step and its repeat, while the button is still down.
+    EXPECT_TRUE(testsupport::WaitUntil([this] { return heard.size() >= 2; }));
     sliderinput::Release(bar);
 
     ASSERT_GE(heard.size(), 3u);
@@ -188,6 +190,8 @@ TEST_F(TrackBarTest, CancellingAHeldClickInTheChannelStopsItsRepeat)
     };
 
     sliderinput::PressChannel(bar, true);
+    // Held past the time a held click starts repeating after: no repeat
+    // comes.
     QTest::qWait(800);
     sliderinput::Release(bar);
 

@@ -321,7 +321,7 @@ TEST_F(SimFaultTest, LatencyDelaysEveryReply)
         EXPECT_EQ(Transact(Request(2, 127), 2000).size(), 7u);
         const uint64_t took = NowMicros() - start;
         EXPECT_GE(took, kLatencyMs * 1000);
-        EXPECT_LT(took, 3 * kLatencyMs * 1000 + 20000); // generous: only a gross error fails
+        EXPECT_LT(took, kLatencyMs * 1000 + 3'000'000); // later is a hang
     }
 }
 

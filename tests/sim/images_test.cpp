@@ -1,7 +1,7 @@
 // The factory memory images and the JSON image file.
 
 #include "simfixture.h"
-#include "tempdir.h"
+#include "tests/support/scratchdir.h"
 
 #include <nlohmann/json.hpp>
 
@@ -93,7 +93,8 @@ TEST(SimFactoryImagesTest, ErrorRingHasAValidPositionAtItsNewestEntry)
 
 TEST(SimImageFileTest, SaveAndLoadRoundTripEveryCell)
 {
-    TempDir dir;
+    ScratchDir dir;
+    ASSERT_TRUE(dir.Ok());
     const std::string path = dir.File("images.json");
     sim::SimController a;
     a.SetLiveValuesMoving(false);
@@ -119,12 +120,13 @@ TEST(SimImageFileTest, SaveAndLoadRoundTripEveryCell)
 
 TEST(SimImageFileTest, FileNamesEveryCellByItsAddress)
 {
-    TempDir dir;
+    ScratchDir dir;
+    ASSERT_TRUE(dir.Ok());
     const std::string path = dir.File("images.json");
     sim::SimController sim;
     sim.SetEeprom(125, 0x5D);
     ASSERT_TRUE(sim.SaveImages(path));
-    const auto doc = nlohmann::json::parse(ReadFile(path));
+    const auto doc = nlohmann::json::parse(ScratchDir::Read(path));
     EXPECT_EQ(doc["format"], "dynaskop-sim images");
     EXPECT_EQ(doc["version"], 1);
     EXPECT_EQ(doc["eeprom"].size(), 256u);
@@ -135,14 +137,15 @@ TEST(SimImageFileTest, FileNamesEveryCellByItsAddress)
     // Erased words are left out; the table and the start cell are not.
     EXPECT_EQ(doc["flash"].size(), 257u);
     // One cell a line, so a person can find and change one.
-    EXPECT_NE(ReadFile(path).find("\n  \"0x7D\": 93,\n"), std::string::npos);
+    EXPECT_NE(ScratchDir::Read(path).find("\n  \"0x7D\": 93,\n"), std::string::npos);
 }
 
 TEST(SimImageFileTest, HandWrittenFileSetsItsCellsAndErasesTheRest)
 {
-    TempDir dir;
+    ScratchDir dir;
+    ASSERT_TRUE(dir.Ok());
     const std::string path = dir.File("hand.json");
-    WriteFile(path, R"({
+    ScratchDir::Write(path, R"({
         "format": "dynaskop-sim images", "version": 1,
         "eeprom": { "0x7F": 8, "125": "0x5D", "0xff": "17" },
         "flash": { "0x0002": "0x2A00", "0x1000": 13322 }
@@ -169,10 +172,11 @@ class SimBadImageFileTest : public ::testing::TestWithParam<BadFileCase> {};
 
 TEST_P(SimBadImageFileTest, IsRefusedAndChangesNothing)
 {
-    TempDir dir;
+    ScratchDir dir;
+    ASSERT_TRUE(dir.Ok());
     const std::string path = dir.File("bad.json");
     if (GetParam().text)
-        WriteFile(path, GetParam().text);
+        ScratchDir::Write(path, GetParam().text);
     sim::SimController sim;
     sim.SetEeprom(4, 42);
     std::string error;
@@ -209,7 +213,8 @@ using SimImageLineTest = SimFixture;
 
 TEST_F(SimImageLineTest, LoadedImagesAreWhatTheLineServes)
 {
-    TempDir dir;
+    ScratchDir dir;
+    ASSERT_TRUE(dir.Ok());
     const std::string path = dir.File("images.json");
     sim::SimController other;
     other.SetEeprom(127, 24);

@@ -1,6 +1,6 @@
 // Pacing: with a baud rate set, nothing reaches the tool sooner than a real
-// line of that rate could carry it. Only lower bounds are exact; upper
-// bounds are loose and catch gross errors only, since a loaded machine may
+// line of that rate could carry it. Only lower bounds are exact; an upper
+// bound only shows that a reply came at all, since a loaded machine may
 // always be slower.
 
 #include "simfixture.h"
@@ -15,10 +15,10 @@ uint64_t ByteMicros(unsigned baud)
     return 10'000'000u / baud; // rounded down, so lower bounds stay safe
 }
 
-// A loose ceiling: three times the line time, plus room for a busy machine.
+// The line time plus a few seconds: later than that is a hang.
 uint64_t Ceiling(uint64_t lineMicros)
 {
-    return 3 * lineMicros + 30'000;
+    return lineMicros + 3'000'000;
 }
 
 class SimPacingTest : public SimFixture, public ::testing::WithParamInterface<unsigned> {

@@ -2,8 +2,8 @@
 // that prints its slave first and ends cleanly on a signal.
 
 #include "ptyclient.h"
-#include "tempdir.h"
 #include "tests/support/childprocess.h"
+#include "tests/support/scratchdir.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,8 @@ std::string LinkTarget(const std::string& link)
 
 TEST(SimProgramTest, PrintsTheSlaveFirstHonoursLinkAndEepromAndEndsOnSigterm)
 {
-    TempDir dir;
+    ScratchDir dir;
+    ASSERT_TRUE(dir.Ok());
     const std::string link = dir.File("controller");
     testsupport::ChildProcess p(DYNASKOP_SIM_BINARY, {"--link", link, "--eeprom", "127=5",
                                                       "--eeprom", "0x7D=0x5D", "--frozen"});
@@ -81,7 +82,8 @@ TEST(SimProgramTest, EndOfStdinEndsItWhenAsked)
 
 TEST(SimProgramTest, ReplacesAStaleLinkButNoOtherFile)
 {
-    TempDir dir;
+    ScratchDir dir;
+    ASSERT_TRUE(dir.Ok());
     const std::string stale = dir.File("stale");
     ASSERT_EQ(symlink("/dev/pts/nonexistent", stale.c_str()), 0);
     {
@@ -92,15 +94,16 @@ TEST(SimProgramTest, ReplacesAStaleLinkButNoOtherFile)
         EXPECT_EQ(p.Wait(kTimeoutMs), std::optional<int>(0));
     }
     const std::string plain = dir.File("plain");
-    WriteFile(plain, "keep me");
+    ScratchDir::Write(plain, "keep me");
     testsupport::ChildProcess p(DYNASKOP_SIM_BINARY, {"--link", plain});
     EXPECT_EQ(p.Wait(kTimeoutMs), std::optional<int>(1));
-    EXPECT_EQ(ReadFile(plain), "keep me");
+    EXPECT_EQ(ScratchDir::Read(plain), "keep me");
 }
 
 TEST(SimProgramTest, TraceFileGetsOneLinePerEntryAsItHappens)
 {
-    TempDir dir;
+    ScratchDir dir;
+    ASSERT_TRUE(dir.Ok());
     const std::string trace = dir.File("trace.txt");
     testsupport::ChildProcess p(DYNASKOP_SIM_BINARY, {"--trace", trace, "--eeprom", "125=0x5D"});
     PtyClient line;
@@ -108,7 +111,7 @@ TEST(SimProgramTest, TraceFileGetsOneLinePerEntryAsItHappens)
     line.Write(Request(2, 125));
     ASSERT_EQ(line.Read(7, kTimeoutMs).size(), 7u);
     // Flushed as it happens: readable while the program still runs.
-    const std::string text = ReadFile(trace);
+    const std::string text = ScratchDir::Read(trace);
     const std::size_t nl = text.find('\n');
     ASSERT_NE(nl, std::string::npos) << text;
     const std::string first = text.substr(0, nl);
@@ -124,7 +127,8 @@ TEST(SimProgramTest, TraceFileGetsOneLinePerEntryAsItHappens)
 
 TEST(SimProgramTest, SaveWritesTheImagesAtExitAndLoadReadsThem)
 {
-    TempDir dir;
+    ScratchDir dir;
+    ASSERT_TRUE(dir.Ok());
     const std::string file = dir.File("images.json");
     {
         testsupport::ChildProcess p(
@@ -137,7 +141,7 @@ TEST(SimProgramTest, SaveWritesTheImagesAtExitAndLoadReadsThem)
         p.Signal(SIGTERM);
         ASSERT_EQ(p.Wait(kTimeoutMs), std::optional<int>(0));
     }
-    const auto doc = nlohmann::json::parse(ReadFile(file));
+    const auto doc = nlohmann::json::parse(ScratchDir::Read(file));
     EXPECT_EQ(doc["eeprom"]["0x7F"], 7);
     EXPECT_EQ(doc["eeprom"]["0x09"], 11);
     EXPECT_EQ(doc["flash"]["0x2000"], 0x1234);

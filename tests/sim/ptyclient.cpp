@@ -4,23 +4,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace simtest {
-
-namespace {
-
-Bytes Sealed(Bytes packet)
-{
-    unsigned sum = 0;
-    for (uint8_t b : packet)
-        sum += b;
-    packet.push_back(static_cast<uint8_t>(256 - sum % 256));
-    return packet;
-}
-
-} // namespace
 
 PtyClient::~PtyClient()
 {
@@ -136,29 +122,12 @@ std::optional<Bytes> PtyClient::ReadReply(int timeoutMs, std::size_t* skipped)
     return packet;
 }
 
-Bytes Request(uint8_t op, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5)
-{
-    return Sealed({0x5B, op, b2, b3, b4, b5});
-}
-
-Bytes Reply(uint8_t op, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5)
-{
-    return Sealed({0xB5, op, b2, b3, b4, b5});
-}
-
 bool SumsToZero(const Bytes& packet)
 {
     unsigned sum = 0;
     for (uint8_t b : packet)
         sum += b;
     return sum % 256 == 0;
-}
-
-uint64_t NowMicros()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
 }
 
 } // namespace simtest

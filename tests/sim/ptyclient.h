@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tests/support/childprocess.h"
+#include "tests/support/packetbytes.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,7 +10,7 @@
 
 namespace simtest {
 
-using Bytes = std::vector<uint8_t>;
+using testsupport::Bytes;
 
 // The tool's end of the line, as plainly as POSIX allows: the slave opened
 // raw, bytes written and read with poll() time-outs. Deliberately nothing
@@ -41,12 +44,10 @@ private:
     int m_fd = -1;
 };
 
-// A request with its checksum, computed here on purpose rather than by the
-// simulator's code.
-Bytes Request(uint8_t op, uint8_t b2 = 0, uint8_t b3 = 0, uint8_t b4 = 0, uint8_t b5 = 0);
-Bytes Reply(uint8_t op, uint8_t b2, uint8_t b3, uint8_t b4, uint8_t b5);
+using testsupport::Reply;
+using testsupport::Request;
 bool SumsToZero(const Bytes& packet);
 
-uint64_t NowMicros();
+using testsupport::NowMicros;
 
 } // namespace simtest
