@@ -60,6 +60,9 @@ public:
     uint16_t Stored(uint16_t position, const ModelInfo& model) const;
 
     std::string LabelText(uint16_t position, const ModelInfo& model) const;
+    // The slider's ends as LabelText shows them, and the unit: "0-100 %",
+    // "16.0-40.0 Volts".
+    std::string RangeText(const ModelInfo& model) const;
 
 private:
     ParameterId m_id;
