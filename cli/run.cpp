@@ -6,6 +6,7 @@
 #include "invocation.h"
 #include "link/zelexception.h"
 #include "memorycommands.h"
+#include "model/messagetext.h"
 #include "monitorcommand.h"
 #include "parametersetcommands.h"
 #include "platform/programinfo.h"
@@ -123,7 +124,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     } catch (const CZelException&) {
         out << std::flush;
         // The desktop tool's own words, which scripts and people already know.
-        err << "Motor controller is not responding" << std::endl;
+        err << kNotResponding << std::endl;
         return static_cast<int>(ExitCode::NotResponding);
     }
 }

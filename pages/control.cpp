@@ -200,7 +200,7 @@ void CControl::Failed()
     // What was written before the failure is remembered now.
     MarkUnwrittenControls();
     ShowNotResponding(this);
-    Q_EMIT Outcome(QStringLiteral("Motor controller is not responding"));
+    Q_EMIT Outcome(QString::fromLatin1(kNotResponding));
 }
 
 void CControl::OnSet()
