@@ -1,5 +1,6 @@
 #include "infoformat.h"
 
+#include "model/numbertext.h"
 #include "model/switchbyte.h"
 #include "setting.h"
 
@@ -64,7 +65,7 @@ std::string InfoJson(const ControlPanelSnapshot& info)
         // The number the text shows, so that both forms agree to the digit.
         const std::string shown = parameter.LabelText(r.position, model);
         if (parameter.IsThreshold())
-            entry["shown"] = std::stod(shown);
+            entry["shown"] = FixedTextValue(shown);
         else
             entry["shown"] = r.position;
         entry["unit"] = parameter.Unit();
