@@ -84,8 +84,7 @@ std::string SetThreshold(CLink& link, const Parameter& parameter, const SetReque
     // beyond its slider is brought down to the over voltage held now.
     const uint16_t overNow = under ? 0 : ShownPosition(parameter, stored, model, 0);
     const uint16_t otherPosition = ShownPosition(other, otherStored, model, overNow);
-    if (!(under ? ThresholdsConsistent(*position, otherPosition, model)
-                : ThresholdsConsistent(otherPosition, *position, model)))
+    if (!ThresholdAgrees(threshold, *position, otherPosition, model))
         Inconsistent(request, threshold, otherPosition, model);
 
     const uint16_t wanted = parameter.Stored(*position, model);

@@ -16,6 +16,11 @@ inline constexpr char kNotResponding[] = "Motor controller is not responding";
 // end text.
 inline constexpr char kUpgradeFailed[] = "Upgrade failed";
 
+// The end of a window's status line and the upgrade's end text after a write
+// that every cell or word of was read back: "Brake Current written and
+// verified", "Upgrade successful: 160 words written and verified".
+inline constexpr char kWrittenAndVerified[] = " written and verified";
+
 namespace messagetext {
 
 template <std::size_t N> constexpr std::array<char, N> LowerFirst(const char (&text)[N])

@@ -54,15 +54,25 @@ bool ThresholdsConsistent(uint16_t underPosition, uint16_t overPosition, const M
            Tenths(ThresholdVolts(Threshold::Over, overPosition, model));
 }
 
+bool ThresholdAgrees(Threshold threshold, uint16_t position, uint16_t otherPosition,
+                     const ModelInfo& model)
+{
+    return threshold == Threshold::Under ? ThresholdsConsistent(position, otherPosition, model)
+                                         : ThresholdsConsistent(otherPosition, position, model);
+}
+
 uint16_t NearestConsistentPosition(Threshold moved, uint16_t position, uint16_t otherPosition,
                                    int highest, const ModelInfo& model)
 {
+    const auto agrees = [&](int p) {
+        return ThresholdAgrees(moved, static_cast<uint16_t>(p), otherPosition, model);
+    };
     int p = position;
     if (moved == Threshold::Under) {
-        while (p > 0 && !ThresholdsConsistent(static_cast<uint16_t>(p), otherPosition, model))
+        while (p > 0 && !agrees(p))
             --p;
     } else {
-        while (p < highest && !ThresholdsConsistent(otherPosition, static_cast<uint16_t>(p), model))
+        while (p < highest && !agrees(p))
             ++p;
     }
     return static_cast<uint16_t>(p);
@@ -101,13 +111,10 @@ int WidestHighestTenths(Threshold threshold)
 
 TenthsRange AllowedTenths(Threshold threshold, uint16_t otherPosition, const ModelInfo& model)
 {
-    const bool under = threshold == Threshold::Under;
     std::optional<TenthsRange> range;
     for (int p = 0; p <= Span(threshold, model); ++p) {
         const auto position = static_cast<uint16_t>(p);
-        const bool fits = under ? ThresholdsConsistent(position, otherPosition, model)
-                                : ThresholdsConsistent(otherPosition, position, model);
-        if (!fits)
+        if (!ThresholdAgrees(threshold, position, otherPosition, model))
             continue;
         const int shown = ShownTenths(threshold, position, model);
         if (!range)

@@ -41,6 +41,11 @@ int Tenths(double volts);
 // voltage; equal tenths agree.
 bool ThresholdsConsistent(uint16_t underPosition, uint16_t overPosition, const ModelInfo& model);
 
+// ThresholdsConsistent with one threshold at `position` and the other at
+// otherPosition.
+bool ThresholdAgrees(Threshold threshold, uint16_t position, uint16_t otherPosition,
+                     const ModelInfo& model);
+
 // The position a moved threshold takes so as to agree with the other one
 // at otherPosition: the under voltage comes down from `position` toward 0,
 // the over voltage goes up from it toward `highest`, each step by step to

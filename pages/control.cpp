@@ -5,6 +5,7 @@
 #include "link/link.h"
 #include "model/controlpanelsnapshot.h"
 #include "model/eepromcells.h"
+#include "model/messagetext.h"
 #include "model/modeltable.h"
 #include "model/parameterwrite.h"
 #include "model/voltage.h"
@@ -240,7 +241,7 @@ void CControl::OnSet()
     }
     if (!written.isEmpty())
         Q_EMIT Outcome(written.join(QStringLiteral(", ")) +
-                       QStringLiteral(" written and verified"));
+                       QString::fromLatin1(kWrittenAndVerified));
 }
 
 void CControl::WriteRow(const SliderRow& row, uint16_t position)

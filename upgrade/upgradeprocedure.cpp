@@ -281,8 +281,8 @@ const char* UpgradeOutcomeText(UpgradeOutcome outcome)
 std::string UpgradeEndText(const UpgradeReport& report)
 {
     if (report.outcome == UpgradeOutcome::Succeeded)
-        return "Upgrade successful: " + std::to_string(report.wordsWritten) +
-               " words written and verified";
+        return "Upgrade successful: " + std::to_string(report.wordsWritten) + " words" +
+               kWrittenAndVerified;
     std::string text =
         report.resultFlag ? "Upgrade incomplete: " : std::string(kUpgradeFailed) + ": ";
     text += UpgradeOutcomeText(report.outcome);
