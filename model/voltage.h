@@ -72,8 +72,8 @@ int WidestHighestTenths(Threshold threshold);
 
 // The shown tenths a threshold may take on the row while the other one
 // stands at otherPosition, from the first position that agrees with it to
-// the last. The row's minimum of the under voltage lies at or below that of
-// the over voltage, so the range is never empty.
+// the last. The model table keeps the under voltage's minimum and maximum at
+// or below the over voltage's, so the range is never empty.
 struct TenthsRange {
     int lowest = 0;
     int highest = 0;
