@@ -15,6 +15,10 @@ extern const ThrottleCurve::Table kInductiveTable;
 // internal name, which the parameter-set file and the command line write
 // and the command line takes in any case; the page's button label, which the
 // command line takes too; the table.
+// The name of the curve that is none of these: whatever other table the
+// controller holds.
+inline constexpr char kCustomCurveName[] = "Custom";
+
 struct BuiltInCurve {
     const char* name;
     const char* label;

@@ -4,7 +4,7 @@
 
 CurveList::CurveList()
     : m_curves{{
-          {"Custom", ThrottleCurve::Table{}},
+          {kCustomCurveName, ThrottleCurve::Table{}},
           {BuiltInCurves()[0].name, BuiltInCurves()[0].table},
           {BuiltInCurves()[1].name, BuiltInCurves()[1].table},
           {BuiltInCurves()[2].name, BuiltInCurves()[2].table},

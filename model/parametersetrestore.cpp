@@ -1,5 +1,6 @@
 #include "parametersetrestore.h"
 
+#include "builtincurves.h"
 #include "eepromcells.h"
 #include "link/link.h"
 #include "modeltable.h"
@@ -186,7 +187,7 @@ RestoreReport Restore(CLink& link, const ParameterSet& controller, const Restore
         }
         if (plan.writeTable) {
             inTable = true;
-            const ThrottleCurve curve("Custom", *file.table);
+            const ThrottleCurve curve(kCustomCurveName, *file.table);
             if (!table.Write(curve, progress)) {
                 report.outcome = RestoreOutcome::Cancelled;
                 report.tableComplete = false;
