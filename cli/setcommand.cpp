@@ -97,8 +97,9 @@ std::string SetSwitch(CLink& link, const SetRequest& request)
     const bool highPedal = request.setting->kind == SettingKind::HighPedalDisable;
     if (highPedal) {
         if (!eeprom::OptionalInputsMayChange(ReadOptionByte(link)))
-            throw CCliError::Usage("set high-pedal-disable: this controller does not let it be "
-                                   "changed (bit 0 of EEPROM 23 is clear)");
+            throw CCliError::Usage(std::string("set ") + kHighPedalDisableName +
+                                   ": this controller does not let it be changed (bit 0 of "
+                                   "EEPROM 23 is clear)");
     }
     uint8_t stored = 0;
     link.GetEeprom(eeprom::kSwitches, stored);

@@ -14,9 +14,9 @@ std::array<Setting, kSettingCount> MakeSettings()
     for (const Parameter& parameter : Parameters())
         settings[static_cast<std::size_t>(parameter.Id())] = {
             parameter.CliName(), SettingKind::Parameter, parameter.Id()};
-    settings[kParameterCount] = {"high-pedal-disable", SettingKind::HighPedalDisable,
+    settings[kParameterCount] = {kHighPedalDisableName, SettingKind::HighPedalDisable,
                                  ParameterId::MaxOutputCurrent};
-    settings[kParameterCount + 1] = {"plug-brake", SettingKind::PlugBrake,
+    settings[kParameterCount + 1] = {kPlugBrakeName, SettingKind::PlugBrake,
                                      ParameterId::MaxOutputCurrent};
     return settings;
 }
