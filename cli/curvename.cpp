@@ -1,11 +1,10 @@
 #include "curvename.h"
 
-#include <array>
+#include "model/builtincurves.h"
+
 #include <cctype>
 
 namespace {
-
-constexpr std::array<const char*, 4> kWritable = {"Linear", "SCurve", "Progressive", "Inductive"};
 
 std::string Lower(std::string_view text)
 {
@@ -20,18 +19,16 @@ std::string Lower(std::string_view text)
 std::optional<std::string> WritableCurveName(std::string_view text)
 {
     const std::string lower = Lower(text);
-    for (const char* name : kWritable)
-        if (lower == Lower(name))
-            return std::string(name);
-    if (lower == "s-curve")
-        return std::string("SCurve");
+    for (const BuiltInCurve& curve : BuiltInCurves())
+        if (lower == Lower(curve.name) || lower == Lower(curve.label))
+            return std::string(curve.name);
     return std::nullopt;
 }
 
 std::string WritableCurveChoices()
 {
     std::string text;
-    for (const char* name : kWritable)
-        text += (text.empty() ? "" : ", ") + std::string(name);
+    for (const BuiltInCurve& curve : BuiltInCurves())
+        text += (text.empty() ? "" : ", ") + std::string(curve.name);
     return text;
 }

@@ -1,5 +1,6 @@
 #include "infoformat.h"
 
+#include "model/numbertext.h"
 #include "model/switchbyte.h"
 #include "setting.h"
 
@@ -44,9 +45,9 @@ std::string InfoText(const ControlPanelSnapshot& info)
         text += ParameterLine(GetParameter(r->id), r->stored, r->position, model);
     const Switches switches = info.GetSwitches();
     text += "switch-byte " + std::to_string(*info.switchByte) + "\n";
-    text += SwitchLine("high-pedal-disable", switches.highPedalDisable);
-    text += SwitchLine("plug-brake", switches.plugBrake);
-    text += std::string("high-pedal-disable-changeable ") +
+    text += SwitchLine(kHighPedalDisableName, switches.highPedalDisable);
+    text += SwitchLine(kPlugBrakeName, switches.plugBrake);
+    text += std::string(kHighPedalDisableName) + "-changeable " +
             YesNo(info.HighPedalDisableMayChange()) + "\n";
     return text;
 }
@@ -64,7 +65,7 @@ std::string InfoJson(const ControlPanelSnapshot& info)
         // The number the text shows, so that both forms agree to the digit.
         const std::string shown = parameter.LabelText(r.position, model);
         if (parameter.IsThreshold())
-            entry["shown"] = std::stod(shown);
+            entry["shown"] = FixedTextValue(shown);
         else
             entry["shown"] = r.position;
         entry["unit"] = parameter.Unit();
@@ -72,8 +73,8 @@ std::string InfoJson(const ControlPanelSnapshot& info)
     }
     const Switches switches = info.GetSwitches();
     json["switch-byte"] = *info.switchByte;
-    json["high-pedal-disable"] = switches.highPedalDisable;
-    json["plug-brake"] = switches.plugBrake;
-    json["high-pedal-disable-changeable"] = info.HighPedalDisableMayChange();
+    json[kHighPedalDisableName] = switches.highPedalDisable;
+    json[kPlugBrakeName] = switches.plugBrake;
+    json[std::string(kHighPedalDisableName) + "-changeable"] = info.HighPedalDisableMayChange();
     return json.dump() + "\n";
 }

@@ -68,8 +68,3 @@ std::optional<int> ParseTenths(std::string_view text)
     }
     return tenths;
 }
-
-std::string TenthsText(int tenths)
-{
-    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
-}

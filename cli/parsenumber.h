@@ -21,6 +21,3 @@ ParsedNumber ParseNumber(std::string_view text, unsigned long minimum, unsigned 
 // volt: the precision the thresholds are shown and compared in. More than
 // one decimal, a sign or hexadecimal is not a voltage.
 std::optional<int> ParseTenths(std::string_view text);
-
-// Tenths of a volt as the thresholds are shown: "17.0".
-std::string TenthsText(int tenths);

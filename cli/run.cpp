@@ -5,6 +5,7 @@
 #include "helptext.h"
 #include "invocation.h"
 #include "link/zelexception.h"
+#include "model/messagetext.h"
 #include "platform/programinfo.h"
 #include "runlog.h"
 #include "session.h"
@@ -86,7 +87,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     } catch (const CZelException&) {
         out << std::flush;
         // The desktop tool's own words, which scripts and people already know.
-        err << "Motor controller is not responding" << std::endl;
+        err << kNotResponding << std::endl;
         return static_cast<int>(ExitCode::NotResponding);
     }
 }

@@ -7,13 +7,13 @@
 
 namespace {
 
-constexpr std::array<SensorName, 5> kNames = {{
-    {kSensorResistive, "0-5k"},
-    {kSensorResistiveReversed, "5k-0"},
-    {kSensorVoltage, "0-5V"},
-    {kSensorInductive, "ez-inductive"},
-    {kSensorNone, "none"},
-}};
+std::array<SensorName, 5> MakeNames()
+{
+    std::array<SensorName, 5> names{};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = {SensorCodes()[i].code, SensorCodes()[i].cliName};
+    return names;
+}
 
 bool SameIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -30,12 +30,13 @@ bool SameIgnoringCase(std::string_view a, std::string_view b)
 
 const std::array<SensorName, 5>& SensorNames()
 {
-    return kNames;
+    static const std::array<SensorName, 5> names = MakeNames();
+    return names;
 }
 
 std::string SensorNameFor(uint8_t code)
 {
-    for (const SensorName& s : kNames)
+    for (const SensorName& s : SensorNames())
         if (s.code == code)
             return s.name;
     return "unknown";
@@ -43,12 +44,12 @@ std::string SensorNameFor(uint8_t code)
 
 std::optional<uint8_t> ParseSensor(std::string_view text)
 {
-    for (const SensorName& s : kNames)
+    for (const SensorName& s : SensorNames())
         if (SameIgnoringCase(text, s.name))
             return s.code;
     const ParsedNumber number = ParseNumber(text, 0, 255);
     if (number.status == NumberStatus::Ok)
-        for (const SensorName& s : kNames)
+        for (const SensorName& s : SensorNames())
             if (s.code == number.value)
                 return s.code;
     return std::nullopt;
@@ -57,7 +58,7 @@ std::optional<uint8_t> ParseSensor(std::string_view text)
 std::string SensorChoices()
 {
     std::string text;
-    for (const SensorName& s : kNames)
+    for (const SensorName& s : SensorNames())
         text +=
             (text.empty() ? "" : ", ") + std::string(s.name) + " (" + std::to_string(s.code) + ")";
     return text;

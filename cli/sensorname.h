@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-// The throttle sensor types by names that can be typed in a shell and read
-// back by a script: no spaces and no ohm sign, unlike the page's labels.
+// The throttle sensor types by their command-line names (the cliName column
+// of the model's sensor table): no spaces and no ohm sign, unlike the page's
+// labels, so that they can be typed in a shell and read back by a script.
 struct SensorName {
     uint8_t code;
     const char* name;

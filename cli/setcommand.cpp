@@ -6,9 +6,10 @@
 #include "model/controlpanelsnapshot.h"
 #include "model/eepromcells.h"
 #include "model/modeltable.h"
+#include "model/optionbyte.h"
+#include "model/parameterwrite.h"
 #include "model/switchbyte.h"
-#include "parsenumber.h"
-#include "thresholdinput.h"
+#include "model/voltage.h"
 
 #include <vector>
 
@@ -24,12 +25,15 @@ std::string WrittenLine(const Cells& cells)
     return line + (cells.empty() ? " none\n" : "\n");
 }
 
-void WriteIfChanged(CLink& link, uint8_t cell, uint8_t stored, uint8_t wanted, Cells& written)
+// Writes the cells of the parameter that differ, low cell first.
+Cells WriteParameter(CLink& link, const Parameter& parameter, uint16_t stored, uint16_t wanted)
 {
-    if (stored == wanted)
-        return;
-    link.SetEeprom(cell, wanted);
-    written.push_back(cell);
+    Cells written;
+    for (const CellWrite& write : ParameterWrites(parameter, stored, wanted)) {
+        link.SetEeprom(write.cell, write.value);
+        written.push_back(write.cell);
+    }
+    return written;
 }
 
 std::string What(const SetRequest& request)
@@ -39,10 +43,8 @@ std::string What(const SetRequest& request)
 
 std::string SetByte(CLink& link, const Parameter& parameter, uint16_t position)
 {
-    Cells written;
     const uint16_t stored = ReadStored(link, parameter);
-    WriteIfChanged(link, parameter.Cell(), static_cast<uint8_t>(stored),
-                   static_cast<uint8_t>(position), written);
+    const Cells written = WriteParameter(link, parameter, stored, position);
     const ModelInfo& anyModel = LookupModel(kUnknownModelCode);
     return ParameterLine(parameter, position, position, anyModel) + WrittenLine(written);
 }
@@ -53,26 +55,14 @@ std::string SetByte(CLink& link, const Parameter& parameter, uint16_t position)
                                uint16_t otherPosition, const ModelInfo& model)
 {
     const bool under = threshold == Threshold::Under;
-    int lowest = -1;
-    int highest = -1;
-    for (int p = 0; p <= Span(threshold, model); ++p) {
-        const auto position = static_cast<uint16_t>(p);
-        const bool fits = under ? ThresholdsConsistent(position, otherPosition, model)
-                                : ThresholdsConsistent(otherPosition, position, model);
-        if (!fits)
-            continue;
-        if (lowest < 0)
-            lowest = ShownTenths(threshold, position, model);
-        highest = ShownTenths(threshold, position, model);
-    }
+    const TenthsRange allowed = AllowedTenths(threshold, otherPosition, model);
     const Threshold otherThreshold = under ? Threshold::Over : Threshold::Under;
     const std::string other = under ? "over-voltage" : "under-voltage";
     const std::string otherShown =
         TenthsText(ShownTenths(otherThreshold, otherPosition, model)) + " Volts";
     throw CCliError::Usage(What(request) + " would lie " + (under ? "above " : "below ") + other +
-                           " " + otherShown + " (allowed " + TenthsText(lowest) + "-" +
-                           TenthsText(highest) + " Volts while " + other + " is " + otherShown +
-                           ")");
+                           " " + otherShown + " (allowed " + RangeText(allowed) + " Volts while " +
+                           other + " is " + otherShown + ")");
 }
 
 std::string SetThreshold(CLink& link, const Parameter& parameter, const SetRequest& request)
@@ -94,16 +84,11 @@ std::string SetThreshold(CLink& link, const Parameter& parameter, const SetReque
     // beyond its slider is brought down to the over voltage held now.
     const uint16_t overNow = under ? 0 : ShownPosition(parameter, stored, model, 0);
     const uint16_t otherPosition = ShownPosition(other, otherStored, model, overNow);
-    if (!(under ? ThresholdsConsistent(*position, otherPosition, model)
-                : ThresholdsConsistent(otherPosition, *position, model)))
+    if (!ThresholdAgrees(threshold, *position, otherPosition, model))
         Inconsistent(request, threshold, otherPosition, model);
 
-    Cells written;
     const uint16_t wanted = parameter.Stored(*position, model);
-    WriteIfChanged(link, parameter.Cell(), static_cast<uint8_t>(stored & 0xFF),
-                   static_cast<uint8_t>(wanted & 0xFF), written);
-    WriteIfChanged(link, parameter.HighCell(), static_cast<uint8_t>(stored >> 8),
-                   static_cast<uint8_t>(wanted >> 8), written);
+    const Cells written = WriteParameter(link, parameter, stored, wanted);
     return ParameterLine(parameter, wanted, *position, model) + WrittenLine(written);
 }
 
@@ -111,18 +96,21 @@ std::string SetSwitch(CLink& link, const SetRequest& request)
 {
     const bool highPedal = request.setting->kind == SettingKind::HighPedalDisable;
     if (highPedal) {
-        uint8_t options = 0;
-        link.GetEeprom(eeprom::kOptions, options);
-        if (!eeprom::OptionalInputsMayChange(options))
-            throw CCliError::Usage("set high-pedal-disable: this controller does not let it be "
-                                   "changed (bit 0 of EEPROM 23 is clear)");
+        if (!eeprom::OptionalInputsMayChange(ReadOptionByte(link)))
+            throw CCliError::Usage(std::string("set ") + kHighPedalDisableName +
+                                   ": this controller does not let it be changed (bit 0 of "
+                                   "EEPROM 23 is clear)");
     }
     uint8_t stored = 0;
     link.GetEeprom(eeprom::kSwitches, stored);
     Switches switches = DecodeSwitchByte(stored);
     (highPedal ? switches.highPedalDisable : switches.plugBrake) = request.on;
     Cells written;
-    WriteIfChanged(link, eeprom::kSwitches, stored, ComposeSwitchByte(switches), written);
+    const uint8_t wanted = ComposeSwitchByte(switches);
+    if (wanted != stored) {
+        link.SetEeprom(eeprom::kSwitches, wanted);
+        written.push_back(eeprom::kSwitches);
+    }
     return SwitchLine(request.setting->name, request.on) + WrittenLine(written);
 }
 

@@ -4,9 +4,7 @@
 #include "model/modeltable.h"
 #include "model/parametertable.h"
 #include "parsenumber.h"
-#include "thresholdinput.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -16,17 +14,13 @@ std::string Quoted(std::string_view text)
     return "'" + std::string(text) + "'";
 }
 
-std::string WithUnit(const std::string& range, const Parameter& parameter)
-{
-    return *parameter.Unit() ? range + " " + parameter.Unit() : range;
-}
-
 void ParseByte(SetRequest& request, const Parameter& parameter, std::string_view value)
 {
     // A byte parameter's range is the same on every model.
-    const int maximum = parameter.Maximum(LookupModel(kUnknownModelCode));
+    const ModelInfo& anyModel = LookupModel(kUnknownModelCode);
+    const int maximum = parameter.Maximum(anyModel);
     const std::string what = std::string("set ") + request.setting->name;
-    const std::string range = WithUnit("0-" + std::to_string(maximum), parameter);
+    const std::string range = parameter.RangeText(anyModel);
     const ParsedNumber number = ParseNumber(value, 0, static_cast<unsigned long>(maximum));
     if (number.status == NumberStatus::NotANumber)
         throw CCliError::Usage(what + ": " + Quoted(value) + " is not a number (" + range + ")");
@@ -81,20 +75,4 @@ SetRequest ParseSetRequest(std::string_view name, std::string_view value)
     else
         ParseByte(request, parameter, value);
     return request;
-}
-
-int WidestLowestTenths(Threshold threshold)
-{
-    int lowest = LowestTenths(threshold, ModelTable().front());
-    for (const ModelInfo& model : ModelTable())
-        lowest = std::min(lowest, LowestTenths(threshold, model));
-    return lowest;
-}
-
-int WidestHighestTenths(Threshold threshold)
-{
-    int highest = HighestTenths(threshold, ModelTable().front());
-    for (const ModelInfo& model : ModelTable())
-        highest = std::max(highest, HighestTenths(threshold, model));
-    return highest;
 }

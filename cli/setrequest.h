@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/voltage.h"
 #include "setting.h"
 
 #include <cstdint>
@@ -18,7 +19,3 @@ struct SetRequest {
 
 // Throws CCliError (usage) naming the argument and what it allows.
 SetRequest ParseSetRequest(std::string_view name, std::string_view value);
-
-// The lowest and highest tenths a threshold can show on any model.
-int WidestLowestTenths(Threshold threshold);
-int WidestHighestTenths(Threshold threshold);

@@ -1,28 +1,37 @@
 #include "setting.h"
 
+#include "model/parametertable.h"
+
 namespace {
 
-constexpr std::array<Setting, kSettingCount> kSettings = {{
-    {"max-current", SettingKind::Parameter, ParameterId::MaxOutputCurrent},
-    {"under-voltage", SettingKind::Parameter, ParameterId::UnderVoltage},
-    {"over-voltage", SettingKind::Parameter, ParameterId::OverVoltage},
-    {"throttle-up", SettingKind::Parameter, ParameterId::ThrottleUpRate},
-    {"throttle-down", SettingKind::Parameter, ParameterId::ThrottleDownRate},
-    {"brake-current", SettingKind::Parameter, ParameterId::BrakeCurrent},
-    {"high-pedal-disable", SettingKind::HighPedalDisable, ParameterId::MaxOutputCurrent},
-    {"plug-brake", SettingKind::PlugBrake, ParameterId::MaxOutputCurrent},
-}};
+static_assert(kSettingCount == kParameterCount + 2);
+
+// The parameters by the names of their own table, in its order, then the
+// two switches.
+std::array<Setting, kSettingCount> MakeSettings()
+{
+    std::array<Setting, kSettingCount> settings{};
+    for (const Parameter& parameter : Parameters())
+        settings[static_cast<std::size_t>(parameter.Id())] = {
+            parameter.CliName(), SettingKind::Parameter, parameter.Id()};
+    settings[kParameterCount] = {kHighPedalDisableName, SettingKind::HighPedalDisable,
+                                 ParameterId::MaxOutputCurrent};
+    settings[kParameterCount + 1] = {kPlugBrakeName, SettingKind::PlugBrake,
+                                     ParameterId::MaxOutputCurrent};
+    return settings;
+}
 
 } // namespace
 
 const std::array<Setting, kSettingCount>& Settings()
 {
-    return kSettings;
+    static const std::array<Setting, kSettingCount> settings = MakeSettings();
+    return settings;
 }
 
 const Setting* FindSetting(std::string_view name)
 {
-    for (const Setting& s : kSettings)
+    for (const Setting& s : Settings())
         if (name == s.name)
             return &s;
     return nullptr;
@@ -30,14 +39,13 @@ const Setting* FindSetting(std::string_view name)
 
 const char* ParameterName(ParameterId id)
 {
-    // The first six rows are the parameters in ParameterId order.
-    return kSettings[static_cast<std::size_t>(id)].name;
+    return GetParameter(id).CliName();
 }
 
 std::string SettingChoices()
 {
     std::string text;
-    for (const Setting& s : kSettings)
+    for (const Setting& s : Settings())
         text += (text.empty() ? "" : ", ") + std::string(s.name);
     return text;
 }

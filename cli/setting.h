@@ -19,6 +19,10 @@ struct Setting {
 
 inline constexpr int kSettingCount = 8;
 
+// The two switches' names; a parameter's is its CliName.
+inline constexpr char kHighPedalDisableName[] = "high-pedal-disable";
+inline constexpr char kPlugBrakeName[] = "plug-brake";
+
 // The parameters in the page's row order, then the two switches.
 const std::array<Setting, kSettingCount>& Settings();
 

@@ -4,6 +4,7 @@
 #include "clierror.h"
 #include "hexverdict.h"
 #include "link/link.h"
+#include "model/numbertext.h"
 #include "progressbar.h"
 #include "progressboard.h"
 #include "upgrade/upgradeprocedure.h"
@@ -143,10 +144,9 @@ ExitCode UpgradeSeveral(const UpgradeArguments& arguments, const CommandContext&
     ExitCode code = ExitCode::Done;
     for (std::size_t i = 0; i < count; ++i) {
         const UpgradeReport& report = runs[i].report;
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.1f", runs[i].seconds);
-        text += SummaryLine(ports[i], UpgradeOutcomeText(report.outcome),
-                            std::to_string(report.wordsWritten), seconds, width);
+        text +=
+            SummaryLine(ports[i], UpgradeOutcomeText(report.outcome),
+                        std::to_string(report.wordsWritten), FixedText(runs[i].seconds, 1), width);
         if (code == ExitCode::Done)
             code = ExitCodeOf(report);
     }

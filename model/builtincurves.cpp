@@ -80,3 +80,14 @@ const ThrottleCurve::Table kInductiveTable = {
     /* 240 */ 236, 238, 239, 241, 242, 244, 245, 247, 249, 250, 251, 252, 253, 254, 255, 255,
 };
 // clang-format on
+
+const std::array<BuiltInCurve, 4>& BuiltInCurves()
+{
+    static const std::array<BuiltInCurve, 4> curves = {{
+        {"Linear", "Linear", kLinearTable},
+        {"SCurve", "S-Curve", kSCurveTable},
+        {"Progressive", "Progressive", kProgressiveTable},
+        {"Inductive", "Inductive", kInductiveTable},
+    }};
+    return curves;
+}

@@ -3,6 +3,7 @@
 #include "eepromcells.h"
 #include "link/link.h"
 #include "modeltable.h"
+#include "optionbyte.h"
 #include "voltage.h"
 
 namespace {
@@ -68,10 +69,7 @@ uint16_t ShownPosition(const Parameter& parameter, uint16_t stored, const ModelI
     const uint16_t clamped = parameter.Clamp(position, model);
     if (clamped == position || parameter.Id() != ParameterId::UnderVoltage)
         return clamped;
-    uint16_t lowered = clamped;
-    while (lowered > 0 && !ThresholdsConsistent(lowered, overPosition, model))
-        --lowered;
-    return lowered;
+    return NearestConsistentPosition(Threshold::Under, clamped, overPosition, 0, model);
 }
 
 void ReadControlPanel(CLink& link, ControlPanelSnapshot& into)
@@ -83,9 +81,7 @@ void ReadControlPanel(CLink& link, ControlPanelSnapshot& into)
     uint8_t switchByte = 0;
     link.GetEeprom(eeprom::kSwitches, switchByte);
     into.switchByte = switchByte;
-    uint8_t options = 0;
-    link.GetEeprom(eeprom::kOptions, options);
-    into.options = options;
+    into.options = ReadOptionByte(link);
 }
 
 ControlPanelSnapshot ReadControlPanel(CLink& link)

@@ -4,11 +4,11 @@
 
 CurveList::CurveList()
     : m_curves{{
-          {"Custom", ThrottleCurve::Table{}},
-          {"Linear", kLinearTable},
-          {"SCurve", kSCurveTable},
-          {"Progressive", kProgressiveTable},
-          {"Inductive", kInductiveTable},
+          {kCustomCurveName, ThrottleCurve::Table{}},
+          {BuiltInCurves()[0].name, BuiltInCurves()[0].table},
+          {BuiltInCurves()[1].name, BuiltInCurves()[1].table},
+          {BuiltInCurves()[2].name, BuiltInCurves()[2].table},
+          {BuiltInCurves()[3].name, BuiltInCurves()[3].table},
       }}
 {
 }

@@ -37,3 +37,12 @@ std::string Parameter::LabelText(uint16_t position, const ModelInfo& model) cons
         return std::to_string(position);
     return FixedText(ThresholdVolts(*m_threshold, position, model), 1);
 }
+
+std::string Parameter::RangeText(const ModelInfo& model) const
+{
+    std::string text =
+        LabelText(0, model) + "-" + LabelText(static_cast<uint16_t>(Maximum(model)), model);
+    if (*m_unit != '\0')
+        text += std::string(" ") + m_unit;
+    return text;
+}

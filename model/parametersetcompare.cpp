@@ -1,5 +1,6 @@
 #include "parametersetcompare.h"
 
+#include "builtincurves.h"
 #include "sensortype.h"
 #include "switchbyte.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 std::string TableText(const ParameterSet& set, const ParameterSet& other)
 {
-    if (set.curveName != "Custom" || !other.table)
+    if (set.curveName != kCustomCurveName || !other.table)
         return set.curveName;
     std::size_t differing = 0;
     for (std::size_t i = 0; i < set.table->size(); ++i)

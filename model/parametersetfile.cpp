@@ -16,11 +16,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::array<const char*, kParameterCount> kKeys = {
-    "max_output_current", "under_voltage",      "over_voltage",
-    "throttle_up_rate",   "throttle_down_rate", "brake_current",
-};
-
 // A refusal of the file, naming the field it found wrong.
 struct Refused {
     std::string message;
@@ -207,7 +202,7 @@ ParameterSet Parse(std::string_view text)
 
 const char* ParameterKey(ParameterId id)
 {
-    return kKeys[static_cast<std::size_t>(id)];
+    return GetParameter(id).JsonKey();
 }
 
 std::string ParameterSetToJson(const ParameterSet& set)

@@ -1,8 +1,10 @@
 #include "parametersetrestore.h"
 
+#include "builtincurves.h"
 #include "eepromcells.h"
 #include "link/link.h"
 #include "modeltable.h"
+#include "parameterwrite.h"
 #include "switchbyte.h"
 #include "throttletable.h"
 #include "voltage.h"
@@ -12,15 +14,6 @@ namespace {
 std::string ModelText(const ParameterSet& set)
 {
     return LookupModel(set.modelCode).Name() + " (code " + std::to_string(set.modelCode) + ")";
-}
-
-std::string RangeText(const Parameter& parameter, const ModelInfo& model)
-{
-    std::string text = parameter.LabelText(0, model) + "-" +
-                       parameter.LabelText(static_cast<uint16_t>(parameter.Maximum(model)), model);
-    if (*parameter.Unit() != '\0')
-        text += std::string(" ") + parameter.Unit();
-    return text;
 }
 
 // Why the file's values cannot go to a controller of this row; empty when
@@ -34,7 +27,7 @@ std::string MisfitInRow(const ParameterSet& file, const ModelInfo& model)
         if (below || parameter.Position(stored, model) > parameter.Maximum(model))
             return std::string(parameter.Label()) + ": the file's " +
                    ShownValue(file, parameter.Id()) + " is outside this controller's range " +
-                   RangeText(parameter, model);
+                   parameter.RangeText(model);
     }
     const uint16_t under = GetParameter(ParameterId::UnderVoltage)
                                .Position(file.Stored(ParameterId::UnderVoltage), model);
@@ -65,16 +58,10 @@ void AddParameter(RestorePlan& plan, const ParameterSet& controller, const Param
     const Parameter& parameter = GetParameter(id);
     const uint16_t ours = controller.Stored(id);
     const uint16_t theirs = file.Stored(id);
-    if (ours == theirs)
-        return;
-    const bool lowDiffers = (ours & 0xFF) != (theirs & 0xFF);
-    const bool highDiffers = parameter.IsThreshold() && (ours >> 8) != (theirs >> 8);
-    if (lowDiffers)
-        plan.writes.push_back({parameter.Label(), parameter.Cell(),
-                               static_cast<uint8_t>(theirs & 0xFF), !highDiffers});
-    if (highDiffers)
+    const std::vector<CellWrite> writes = ParameterWrites(parameter, ours, theirs);
+    for (std::size_t i = 0; i < writes.size(); ++i)
         plan.writes.push_back(
-            {parameter.Label(), parameter.HighCell(), static_cast<uint8_t>(theirs >> 8), true});
+            {parameter.Label(), writes[i].cell, writes[i].value, i + 1 == writes.size()});
 }
 
 // The under voltage first, unless the new under voltage would show above
@@ -187,7 +174,7 @@ RestoreReport Restore(CLink& link, const ParameterSet& controller, const Restore
                 report.written.push_back(write.what);
         }
         if (plan.writeTable) {
-            const ThrottleCurve curve("Custom", *file.table);
+            const ThrottleCurve curve(kCustomCurveName, *file.table);
             const ThrottleTable::Written table = ThrottleTable(link).Write(curve, progress);
             if (!table.Complete()) {
                 report.outcome = table.end == ThrottleTable::Written::End::Cancelled

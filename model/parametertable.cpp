@@ -7,16 +7,18 @@ namespace {
 constexpr std::optional<Threshold> kByte = std::nullopt;
 
 constexpr std::array<Parameter, kParameterCount> kParameters = {{
-    {ParameterId::MaxOutputCurrent, "Maximum Output Current", eeprom::kMaxOutputCurrent, kByte, 100,
-     "%", 100},
-    {ParameterId::UnderVoltage, "Under Voltage", eeprom::kUnderVoltageLow, Threshold::Under, 0,
-     "Volts", 0},
-    {ParameterId::OverVoltage, "Over Voltage", eeprom::kOverVoltageLow, Threshold::Over, 0, "Volts",
-     Parameter::kAtMaximum},
-    {ParameterId::ThrottleUpRate, "Throttle Up Rate", eeprom::kThrottleUpRate, kByte, 15, "", 5},
-    {ParameterId::ThrottleDownRate, "Throttle Down Rate", eeprom::kThrottleDownRate, kByte, 15, "",
-     10},
-    {ParameterId::BrakeCurrent, "Brake Current", eeprom::kBrakeCurrent, kByte, 100, "%", 100},
+    {ParameterId::MaxOutputCurrent, "Maximum Output Current", "max-current", "max_output_current",
+     eeprom::kMaxOutputCurrent, kByte, 100, "%", 100},
+    {ParameterId::UnderVoltage, "Under Voltage", "under-voltage", "under_voltage",
+     eeprom::kUnderVoltageLow, Threshold::Under, 0, "Volts", 0},
+    {ParameterId::OverVoltage, "Over Voltage", "over-voltage", "over_voltage",
+     eeprom::kOverVoltageLow, Threshold::Over, 0, "Volts", Parameter::kAtMaximum},
+    {ParameterId::ThrottleUpRate, "Throttle Up Rate", "throttle-up", "throttle_up_rate",
+     eeprom::kThrottleUpRate, kByte, 15, "", 5},
+    {ParameterId::ThrottleDownRate, "Throttle Down Rate", "throttle-down", "throttle_down_rate",
+     eeprom::kThrottleDownRate, kByte, 15, "", 10},
+    {ParameterId::BrakeCurrent, "Brake Current", "brake-current", "brake_current",
+     eeprom::kBrakeCurrent, kByte, 100, "%", 100},
 }};
 
 } // namespace

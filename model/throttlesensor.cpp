@@ -2,6 +2,7 @@
 
 #include "eepromcells.h"
 #include "link/link.h"
+#include "optionbyte.h"
 
 uint8_t ThrottleSensor::ReadType()
 {
@@ -12,9 +13,7 @@ uint8_t ThrottleSensor::ReadType()
 
 bool ThrottleSensor::ReadTypeMayChange()
 {
-    uint8_t options = 0;
-    m_link.GetEeprom(eeprom::kOptions, options);
-    return eeprom::OptionalInputsMayChange(options);
+    return eeprom::OptionalInputsMayChange(ReadOptionByte(m_link));
 }
 
 void ThrottleSensor::WriteType(uint8_t code)

@@ -5,13 +5,15 @@
 #include "link/link.h"
 #include "model/controlpanelsnapshot.h"
 #include "model/eepromcells.h"
+#include "model/messagetext.h"
 #include "model/modeltable.h"
+#include "model/parameterwrite.h"
 #include "model/voltage.h"
 #include "pages/controlid.h"
-#include "pages/unwrittenmark.h"
 #include "pages/controlpanelhelp.h"
 #include "pages/dialogfont.h"
 #include "pages/messagebox.h"
+#include "pages/unwrittenmark.h"
 #include "pages/waitcursor.h"
 
 #include <QCheckBox>
@@ -199,7 +201,7 @@ void CControl::Failed()
     // What was written before the failure is remembered now.
     MarkUnwrittenControls();
     ShowNotResponding(this);
-    Q_EMIT Outcome(QStringLiteral("Motor controller is not responding"));
+    Q_EMIT Outcome(QString::fromLatin1(kNotResponding));
 }
 
 void CControl::OnSet()
@@ -239,16 +241,18 @@ void CControl::OnSet()
     }
     if (!written.isEmpty())
         Q_EMIT Outcome(written.join(QStringLiteral(", ")) +
-                       QStringLiteral(" written and verified"));
+                       QString::fromLatin1(kWrittenAndVerified));
 }
 
 void CControl::WriteRow(const SliderRow& row, uint16_t position)
 {
     const Parameter& parameter = *row.parameter;
-    const uint16_t stored = parameter.Stored(position, *m_model);
-    Link().SetEeprom(parameter.Cell(), static_cast<uint8_t>(stored & 0xFF));
-    if (parameter.IsThreshold())
-        Link().SetEeprom(parameter.HighCell(), static_cast<uint8_t>(stored >> 8));
+    // The page holds slider positions, not what the controller stores (a
+    // value beyond the slider was shown at its end), so every cell of the
+    // parameter is written.
+    for (const CellWrite& write :
+         ParameterWrites(parameter, std::nullopt, parameter.Stored(position, *m_model)))
+        Link().SetEeprom(write.cell, write.value);
 }
 
 void CControl::OnDefaults()
@@ -289,10 +293,8 @@ void CControl::OnSliderNotification(SliderRow& row, CTrackBar::Notification kind
                 Warn(row, kUnderTooHigh);
             // The model table keeps the under-voltage minimum at or below
             // the over-voltage minimum, so this ends within the slider.
-            if (position > 0)
-                --position;
-            while (position > 0 && !Consistent(position, over))
-                --position;
+            position = NearestConsistentPosition(Threshold::Under, static_cast<uint16_t>(position),
+                                                 static_cast<uint16_t>(over), 0, *m_model);
             corrected = true;
         }
     } else if (row.parameter->Id() == ParameterId::OverVoltage) {
@@ -300,11 +302,9 @@ void CControl::OnSliderNotification(SliderRow& row, CTrackBar::Notification kind
         if (!Consistent(under, position)) {
             if (warn)
                 Warn(row, kOverTooLow);
-            const int maximum = row.slider->maximum();
-            if (position < maximum)
-                ++position;
-            while (position < maximum && !Consistent(under, position))
-                ++position;
+            position = NearestConsistentPosition(Threshold::Over, static_cast<uint16_t>(position),
+                                                 static_cast<uint16_t>(under),
+                                                 row.slider->maximum(), *m_model);
             corrected = true;
         }
     }

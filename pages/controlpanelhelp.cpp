@@ -2,6 +2,7 @@
 
 #include "model/modelinfo.h"
 #include "model/modeltable.h"
+#include "model/numbertext.h"
 #include "model/parametertable.h"
 #include "pages/control.h"
 #include "pages/controlhelp.h"
@@ -66,17 +67,15 @@ constexpr std::array<ParameterHelp, kParameterCount> kParameterHelp = {{
 
 QString Volts(double volts)
 {
-    return QString::number(volts, 'f', 1);
+    return QString::fromStdString(FixedText(volts, 1));
 }
 
 // "0-100 %", "16.0-40.0 Volts on this model (ZL-100)", "0-15".
 QString Range(const Parameter& parameter, const ModelInfo& model)
 {
-    const QString unit = QString::fromUtf8(parameter.Unit());
     if (!parameter.IsThreshold())
-        return QStringLiteral("0-%1%2")
-            .arg(parameter.Maximum(model))
-            .arg(unit.isEmpty() ? QString() : QStringLiteral(" ") + unit);
+        return QString::fromStdString(parameter.RangeText(model));
+    const QString unit = QString::fromUtf8(parameter.Unit());
     const bool under = parameter.GetThreshold() == Threshold::Under;
     const double lowest = under ? model.UnderVoltageMin() : model.OverVoltageMin();
     const double highest = under ? model.UnderVoltageMax() : model.OverVoltageMax();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/messagetext.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -7,10 +9,6 @@ class QWidget;
 
 // Every message box of the tool carries this caption.
 inline constexpr char kMessageCaption[] = "Korvane Motor Control Monitor";
-
-// What a user command shows when a controller access gave up after all its
-// retries.
-inline constexpr char kNotResponding[] = "Motor controller is not responding";
 
 // A modal box with the tool's caption, the text, the icon and an OK button;
 // returns when the user has closed it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/curvelist.h"
+#include "model/sensortype.h"
 #include "model/throttlesensor.h"
 #include "model/throttletable.h"
 #include "pages/longoperations.h"
@@ -35,7 +36,7 @@ inline constexpr int kSet = 1047;
 inline constexpr int kRefresh = 1048;
 inline constexpr int kGraph = 1082;
 // The code written when no sensor button is checked.
-inline constexpr uint8_t kNoSensor = 204;
+inline constexpr uint8_t kNoSensor = kSensorNone;
 } // namespace throttlepage
 
 // The "Throttle Response" page: the controller's throttle sensor type and

@@ -1,6 +1,7 @@
 #include "upgrade/upgradeprocedure.h"
 
 #include "link/link.h"
+#include "model/messagetext.h"
 #include "model/progresssink.h"
 #include "upgrade/hexlines.h"
 #include "upgrade/upgradebackup.h"
@@ -243,7 +244,7 @@ private:
         m_report.outcome = outcome;
         m_progress.End();
         if (!m_report.resultFlag) {
-            m_log.Log(1, "%s", "Upgrade failed");
+            m_log.Log(1, "%s", kUpgradeFailed);
             m_face.ShowUpgradeFailed();
         }
         return m_report;
@@ -272,7 +273,7 @@ const char* UpgradeOutcomeText(UpgradeOutcome outcome)
     case UpgradeOutcome::UnknownMode: return "unknown mode";
     case UpgradeOutcome::SecondResetFailed: return "written, reset failed";
     case UpgradeOutcome::ModeNotReset: return "written, mode not reset to controller";
-    case UpgradeOutcome::NotResponding: return "motor controller is not responding";
+    case UpgradeOutcome::NotResponding: return kNotRespondingInSentence.data();
     }
     return "";
 }
@@ -280,9 +281,10 @@ const char* UpgradeOutcomeText(UpgradeOutcome outcome)
 std::string UpgradeEndText(const UpgradeReport& report)
 {
     if (report.outcome == UpgradeOutcome::Succeeded)
-        return "Upgrade successful: " + std::to_string(report.wordsWritten) +
-               " words written and verified";
-    std::string text = report.resultFlag ? "Upgrade incomplete: " : "Upgrade failed: ";
+        return "Upgrade successful: " + std::to_string(report.wordsWritten) + " words" +
+               kWrittenAndVerified;
+    std::string text =
+        report.resultFlag ? "Upgrade incomplete: " : std::string(kUpgradeFailed) + ": ";
     text += UpgradeOutcomeText(report.outcome);
     if (!report.failure.empty())
         text += " (" +

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <clocale>
+#include <string>
+
 namespace {
 
 // As a ZL-103 (40/90) with an over voltage at its top and a rate above range.
@@ -64,6 +67,25 @@ TEST(InfoFormat, JsonIsOneObjectOnOneLineWithTheTextsValues)
                                               "over-voltage", "throttle-up", "throttle-down",
                                               "brake-current", "switch-byte", "high-pedal-disable",
                                               "plug-brake", "high-pedal-disable-changeable"}));
+}
+
+// A window toolkit or a user's shell may have switched the C library to a
+// decimal comma; the JSON still carries the volts the text shows.
+TEST(InfoFormat, JsonVoltsAreTheTextsUnderACommaLocale)
+{
+    ControlPanelSnapshot info = Sample();
+    info.parameters[static_cast<std::size_t>(ParameterId::UnderVoltage)] =
+        ParameterReading{ParameterId::UnderVoltage, 200, 44};
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr &&
+        std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr)
+        GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    const std::string text = InfoText(info);
+    const std::string json = InfoJson(info);
+    std::setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_NE(text.find("under-voltage 200 20.5 Volts\n"), std::string::npos) << text;
+    EXPECT_NE(json.find("\"under-voltage\":{\"stored\":200,\"shown\":20.5,"), std::string::npos)
+        << json;
 }
 
 TEST(MemoryFormat, RamLinesWrapAtTheEndOfItsEightBitAddresses)

@@ -76,12 +76,4 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseTenthsTest,
                                          TenthsCase{"1e1", {}}, TenthsCase{"0x11", {}},
                                          TenthsCase{"17,0", {}}, TenthsCase{"12345", {}}));
 
-TEST(TenthsText, ShowsOneDecimal)
-{
-    EXPECT_EQ(TenthsText(170), "17.0");
-    EXPECT_EQ(TenthsText(85), "8.5");
-    EXPECT_EQ(TenthsText(5), "0.5");
-    EXPECT_EQ(TenthsText(900), "90.0");
-}
-
 } // namespace

@@ -16,6 +16,8 @@ namespace {
 struct Descriptor {
     ParameterId id;
     const char* label;
+    const char* cliName;
+    const char* jsonKey;
     uint8_t cell;
     bool threshold;
     const char* format;
@@ -26,12 +28,18 @@ struct Descriptor {
 };
 
 const Descriptor kDescriptors[] = {
-    {ParameterId::MaxOutputCurrent, "Maximum Output Current", 4, false, "%d", "%", 100, 100, 100},
-    {ParameterId::UnderVoltage, "Under Voltage", 7, true, "%.1f", "Volts", 234, 73, 0},
-    {ParameterId::OverVoltage, "Over Voltage", 16, true, "%.1f", "Volts", 292, 146, 585},
-    {ParameterId::ThrottleUpRate, "Throttle Up Rate", 9, false, "%d", "", 15, 15, 5},
-    {ParameterId::ThrottleDownRate, "Throttle Down Rate", 10, false, "%d", "", 15, 15, 10},
-    {ParameterId::BrakeCurrent, "Brake Current", 11, false, "%d", "%", 100, 100, 100},
+    {ParameterId::MaxOutputCurrent, "Maximum Output Current", "max-current", "max_output_current",
+     4, false, "%d", "%", 100, 100, 100},
+    {ParameterId::UnderVoltage, "Under Voltage", "under-voltage", "under_voltage", 7, true, "%.1f",
+     "Volts", 234, 73, 0},
+    {ParameterId::OverVoltage, "Over Voltage", "over-voltage", "over_voltage", 16, true, "%.1f",
+     "Volts", 292, 146, 585},
+    {ParameterId::ThrottleUpRate, "Throttle Up Rate", "throttle-up", "throttle_up_rate", 9, false,
+     "%d", "", 15, 15, 5},
+    {ParameterId::ThrottleDownRate, "Throttle Down Rate", "throttle-down", "throttle_down_rate", 10,
+     false, "%d", "", 15, 15, 10},
+    {ParameterId::BrakeCurrent, "Brake Current", "brake-current", "brake_current", 11, false, "%d",
+     "%", 100, 100, 100},
 };
 
 } // namespace
@@ -47,6 +55,8 @@ TEST(Parameters, DescribeTheSixSlidersInPageOrder)
         EXPECT_EQ(p.Id(), d.id);
         EXPECT_EQ(&GetParameter(d.id), &p);
         EXPECT_STREQ(p.Label(), d.label);
+        EXPECT_STREQ(p.CliName(), d.cliName);
+        EXPECT_STREQ(p.JsonKey(), d.jsonKey);
         EXPECT_EQ(p.Cell(), d.cell);
         EXPECT_EQ(p.IsThreshold(), d.threshold);
         EXPECT_STREQ(p.Format(), d.format);

@@ -9,9 +9,11 @@ TEST(SensorType, KnownCodesHaveTheirNamesInPageOrder)
     ASSERT_EQ(types.size(), 4u);
     const uint8_t codes[] = {255, 0, 1, 2};
     const char* const names[] = {"0 - 5k#", "5k# - 0", "0 - 5V", "EZ Inductive"};
+    const char* const cliNames[] = {"0-5k", "5k-0", "0-5V", "ez-inductive"};
     for (std::size_t i = 0; i < types.size(); ++i) {
         EXPECT_EQ(types[i].code, codes[i]);
         EXPECT_STREQ(types[i].name, names[i]);
+        EXPECT_STREQ(types[i].cliName, cliNames[i]);
         EXPECT_STREQ(SensorTypeName(codes[i]), names[i]);
     }
 }
@@ -25,6 +27,8 @@ TEST(SensorType, NoneChosenAndEveryOtherCodeNameNoType)
             ++named;
     EXPECT_EQ(named, 4);
     EXPECT_EQ(SensorTypeName(kSensorNone), nullptr);
+    EXPECT_EQ(SensorCodes().back().code, kSensorNone);
+    EXPECT_STREQ(SensorCodes().back().cliName, "none");
     EXPECT_EQ(SensorTypeName(3), nullptr);
     EXPECT_EQ(SensorTypeName(7), nullptr);
 }

@@ -152,3 +152,46 @@ TEST(Voltage, PositionTenOfA40_60UnderVoltageIsStoredAs166)
     EXPECT_EQ(stored & 0xFF, 0xA6);
     EXPECT_EQ(stored >> 8, 0);
 }
+
+TEST(Voltage, AMovedThresholdGivesWayToTheNearestPositionThatAgrees)
+{
+    const ModelInfo& row = LookupModel(0);
+    struct Case {
+        Threshold moved;
+        uint16_t position;
+        uint16_t other;
+        int highest;
+        uint16_t nearest;
+    };
+    constexpr Threshold U = Threshold::Under;
+    constexpr Threshold O = Threshold::Over;
+    // 35.9 V against an over voltage of 30.8 V comes down to 30.8 V (144);
+    // an over voltage of 30.8 V against an under voltage of 35.9 V goes up
+    // to 35.9 V (57), or stops at the end it is given.
+    for (const Case& c :
+         {Case{U, 194, 8, 0, 144}, Case{U, 144, 8, 0, 144}, Case{U, 137, 0, 0, 136},
+          Case{U, 50, 0, 0, 50}, Case{O, 8, 194, 292, 57}, Case{O, 57, 194, 292, 57},
+          Case{O, 8, 194, 40, 40}, Case{O, 96, 234, 292, 97}})
+        EXPECT_EQ(NearestConsistentPosition(c.moved, c.position, c.other, c.highest, row),
+                  c.nearest)
+            << c.position << " against " << c.other;
+}
+
+TEST(Voltage, AllowedTenthsRunFromTheFirstToTheLastPositionThatAgrees)
+{
+    const ModelInfo& row = LookupModel(0);
+    EXPECT_EQ(AllowedTenths(Threshold::Under, 8, row), (TenthsRange{160, 308}));
+    EXPECT_EQ(AllowedTenths(Threshold::Over, 194, row), (TenthsRange{359, 600}));
+    EXPECT_EQ(AllowedTenths(Threshold::Under, 292, row), (TenthsRange{160, 400}));
+    EXPECT_EQ(RangeText(AllowedTenths(Threshold::Over, 0, row)), "30.0-60.0");
+    // On every row each position of one threshold leaves the other some
+    // room.
+    for (const ModelInfo& model : ModelTable())
+        for (Threshold t : {Threshold::Under, Threshold::Over}) {
+            const Threshold other = t == Threshold::Under ? Threshold::Over : Threshold::Under;
+            for (int p = 0; p <= Span(other, model); ++p) {
+                const TenthsRange range = AllowedTenths(t, static_cast<uint16_t>(p), model);
+                EXPECT_LE(range.lowest, range.highest) << model.Name() << " " << p;
+            }
+        }
+}

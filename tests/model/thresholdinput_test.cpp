@@ -1,5 +1,5 @@
-#include "cli/thresholdinput.h"
 #include "model/modeltable.h"
+#include "model/voltage.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +75,14 @@ TEST(PositionForTenths, ExactWhereATenthIsShownNearestWhereNot)
     // Steps a little wider than a tenth leave some tenths unshown; the
     // nearest-step rule is exercised, not just the exact one.
     EXPECT_GT(unshown, 0);
+}
+
+TEST(TenthsText, ShowsOneDecimal)
+{
+    EXPECT_EQ(TenthsText(170), "17.0");
+    EXPECT_EQ(TenthsText(85), "8.5");
+    EXPECT_EQ(TenthsText(5), "0.5");
+    EXPECT_EQ(TenthsText(900), "90.0");
 }
 
 TEST(RangeText, ShowsBothEndsOfTheRow)

@@ -1,0 +1,11 @@
+#include "optionbyte.h"
+
+#include "eepromcells.h"
+#include "link/link.h"
+
+uint8_t ReadOptionByte(CLink& link)
+{
+    uint8_t options = 0;
+    link.GetEeprom(eeprom::kOptions, options);
+    return options;
+}
