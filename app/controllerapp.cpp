@@ -1,9 +1,9 @@
-#include "controllerapp.h"
+#include "app/controllerapp.h"
 
-#include "app/appicon.h"
 #include "app/mainframe.h"
 #include "app/stopsignals.h"
-#include "pages/dialogfont.h"
+#include "widgets/appicon.h"
+#include "widgets/dialogfont.h"
 
 CControllerApp::CControllerApp(int& argc, char** argv) : QApplication(argc, argv) {}
 

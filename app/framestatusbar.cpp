@@ -1,4 +1,4 @@
-#include "framestatusbar.h"
+#include "app/framestatusbar.h"
 
 #include <QVBoxLayout>
 

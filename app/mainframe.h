@@ -5,8 +5,8 @@
 #include "link/link.h"
 #include "link/portlist.h"
 #include "log/logfile.h"
-#include "model/memoryviewer.h"
-#include "pages/longoperations.h"
+#include "presenters/longoperations.h"
+#include "presenters/memoryviewer.h"
 
 #include <QMainWindow>
 #include <QRect>

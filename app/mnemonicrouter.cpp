@@ -1,4 +1,4 @@
-#include "mnemonicrouter.h"
+#include "app/mnemonicrouter.h"
 
 #include <QAbstractButton>
 #include <QAction>

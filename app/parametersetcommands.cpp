@@ -1,7 +1,8 @@
-#include "parametersetcommands.h"
+#include "app/parametersetcommands.h"
 
-#include "app/differencesdlg.h"
-#include "app/savefiledialog.h"
+#include "dialogs/differencesdlg.h"
+#include "dialogs/longoperation.h"
+#include "dialogs/savefiledialog.h"
 #include "link/link.h"
 #include "model/modeltable.h"
 #include "model/parameterset.h"
@@ -10,11 +11,10 @@
 #include "model/parametersetrestore.h"
 #include "model/replacingfile.h"
 #include "pages/control.h"
-#include "pages/longoperation.h"
-#include "pages/messagebox.h"
 #include "pages/propsheet.h"
 #include "pages/throttle.h"
-#include "pages/waitcursor.h"
+#include "widgets/messagebox.h"
+#include "widgets/waitcursor.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "startoptions.h"
+#include "app/startoptions.h"
 
 #include "platform/programinfo.h"
 
@@ -34,13 +34,17 @@ struct QtOption {
 // The options that Qt's application object reads and removes itself (its
 // own, and those of the X11 platform).
 constexpr std::array<QtOption, 21> kQtOptions = {{
-    {"-platform", true},   {"-platformpluginpath", true}, {"-platformtheme", true},
-    {"-plugin", true},     {"-qwindowgeometry", true},    {"-qwindowicon", true},
-    {"-qwindowtitle", true}, {"-session", true},          {"-style", true},
-    {"-stylesheet", true}, {"-qmljsdebugger", true},      {"-display", true},
-    {"-geometry", true},   {"-name", true},               {"-title", true},
-    {"-visual", true},     {"-reverse", false},           {"-widgetcount", false},
-    {"-sync", false},      {"-nograb", false},            {"-dograb", false},
+    {"-platform", true},        {"-platformpluginpath", true},
+    {"-platformtheme", true},   {"-plugin", true},
+    {"-qwindowgeometry", true}, {"-qwindowicon", true},
+    {"-qwindowtitle", true},    {"-session", true},
+    {"-style", true},           {"-stylesheet", true},
+    {"-qmljsdebugger", true},   {"-display", true},
+    {"-geometry", true},        {"-name", true},
+    {"-title", true},           {"-visual", true},
+    {"-reverse", false},        {"-widgetcount", false},
+    {"-sync", false},           {"-nograb", false},
+    {"-dograb", false},
 }};
 
 const QtOption* FindQtOption(std::string_view word)
@@ -61,14 +65,9 @@ StartOptions ParseStartOptions(const std::vector<std::string>& arguments)
 {
     StartOptions options;
     switch (platform::FindInfoRequest(arguments)) {
-    case platform::InfoRequest::Help:
-        options.help = true;
-        return options;
-    case platform::InfoRequest::Version:
-        options.version = true;
-        return options;
-    case platform::InfoRequest::None:
-        break;
+    case platform::InfoRequest::Help: options.help = true; return options;
+    case platform::InfoRequest::Version: options.version = true; return options;
+    case platform::InfoRequest::None: break;
     }
     const std::string portEquals = "--port=";
     for (std::size_t i = 0; i < arguments.size(); ++i) {

@@ -1,4 +1,4 @@
-#include "storedsettings.h"
+#include "app/storedsettings.h"
 
 #include "pages/propsheet.h"
 

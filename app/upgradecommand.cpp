@@ -1,6 +1,6 @@
 #include "app/upgradecommand.h"
 
-#include "pages/messagebox.h"
+#include "widgets/messagebox.h"
 
 #include <QFile>
 #include <QFileDialog>

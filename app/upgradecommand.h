@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/longoperation.h"
+#include "dialogs/longoperation.h"
 #include "upgrade/upgradeprocedure.h"
 
 #include <QString>

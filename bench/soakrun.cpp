@@ -1,4 +1,4 @@
-#include "soakrun.h"
+#include "bench/soakrun.h"
 
 #include "link/zelexception.h"
 #include "platform/autoresetevent.h"

@@ -6,9 +6,9 @@
 // at every 16th entry; that must cost no line time.
 #include "bench/pacedline.h"
 #include "link/link.h"
-#include "pages/controlid.h"
 #include "pages/throttle.h"
 #include "platform/tickcount.h"
+#include "widgets/controlid.h"
 
 #include <QApplication>
 #include <QPushButton>

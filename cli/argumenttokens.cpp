@@ -1,9 +1,9 @@
-#include "argumenttokens.h"
+#include "cli/argumenttokens.h"
 
-#include "clierror.h"
-#include "commandtable.h"
-#include "globaloptions.h"
-#include "helptext.h"
+#include "cli/clierror.h"
+#include "cli/commandtable.h"
+#include "cli/globaloptions.h"
+#include "cli/helptext.h"
 
 #include <cctype>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "argumentvalue.h"
+#include "cli/argumentvalue.h"
 
-#include "clierror.h"
-#include "parsenumber.h"
+#include "cli/clierror.h"
+#include "cli/parsenumber.h"
 
 std::string RangeText(unsigned long minimum, unsigned long maximum)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "commandcontext.h"
-#include "exitcode.h"
+#include "cli/commandcontext.h"
+#include "cli/exitcode.h"
 
 #include <any>
 #include <functional>

@@ -1,13 +1,13 @@
-#include "commandtable.h"
+#include "cli/commandtable.h"
 
-#include "memorycommands.h"
-#include "monitorcommand.h"
-#include "parametersetcommands.h"
-#include "portscommand.h"
-#include "servicecommands.h"
-#include "setcommand.h"
-#include "throttlecommands.h"
-#include "upgradecommands.h"
+#include "cli/memorycommands.h"
+#include "cli/monitorcommand.h"
+#include "cli/parametersetcommands.h"
+#include "cli/portscommand.h"
+#include "cli/servicecommands.h"
+#include "cli/setcommand.h"
+#include "cli/throttlecommands.h"
+#include "cli/upgradecommands.h"
 
 const std::vector<const CommandSpec*>& Commands()
 {

@@ -1,4 +1,4 @@
-#include "curvename.h"
+#include "cli/curvename.h"
 
 #include "model/builtincurves.h"
 

@@ -1,8 +1,8 @@
-#include "globaloptions.h"
+#include "cli/globaloptions.h"
 
-#include "argumentvalue.h"
-#include "clierror.h"
-#include "invocation.h"
+#include "cli/argumentvalue.h"
+#include "cli/clierror.h"
+#include "cli/invocation.h"
 #include "link/portname.h"
 #include "link/settingtable.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "argumenttokens.h"
+#include "cli/argumenttokens.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "helptext.h"
+#include "cli/helptext.h"
 
-#include "commandtable.h"
-#include "globaloptions.h"
+#include "cli/commandtable.h"
+#include "cli/globaloptions.h"
 
 #include <algorithm>
 #include <cstdio>

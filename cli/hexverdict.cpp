@@ -1,4 +1,4 @@
-#include "hexverdict.h"
+#include "cli/hexverdict.h"
 
 #include "log/nulllog.h"
 #include "model/progresssink.h"

@@ -1,8 +1,8 @@
-#include "infoformat.h"
+#include "cli/infoformat.h"
 
+#include "cli/setting.h"
 #include "model/numbertext.h"
 #include "model/switchbyte.h"
-#include "setting.h"
 
 #include <nlohmann/json.hpp>
 

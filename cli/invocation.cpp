@@ -1,10 +1,10 @@
-#include "invocation.h"
+#include "cli/invocation.h"
 
-#include "argumenttokens.h"
-#include "clierror.h"
-#include "commandtable.h"
-#include "globaloptions.h"
-#include "helptext.h"
+#include "cli/argumenttokens.h"
+#include "cli/clierror.h"
+#include "cli/commandtable.h"
+#include "cli/globaloptions.h"
+#include "cli/helptext.h"
 #include "platform/programinfo.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "commandspec.h"
-#include "linkoptions.h"
+#include "cli/commandspec.h"
+#include "cli/linkoptions.h"
 
 #include <any>
 #include <string>

@@ -1,10 +1,10 @@
 // dynaskop-cli: the command-line service tool. Everything but the process's
 // own affairs (arguments, signals, the terminal) is in Run.
 
+#include "cli/run.h"
 #include "platform/cancelsource.h"
 #include "platform/processsignals.h"
 #include "platform/processstart.h"
-#include "run.h"
 
 #include <cerrno>
 #include <iostream>

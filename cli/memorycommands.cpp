@@ -1,8 +1,8 @@
-#include "memorycommands.h"
+#include "cli/memorycommands.h"
 
-#include "argumentvalue.h"
+#include "cli/argumentvalue.h"
+#include "cli/memoryformat.h"
 #include "link/link.h"
-#include "memoryformat.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commandspec.h"
+#include "cli/commandspec.h"
 
 #include <cstdint>
 

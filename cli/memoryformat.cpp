@@ -1,4 +1,4 @@
-#include "memoryformat.h"
+#include "cli/memoryformat.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,11 +1,11 @@
-#include "monitorcommand.h"
+#include "cli/monitorcommand.h"
 
-#include "argumentvalue.h"
-#include "clierror.h"
+#include "cli/argumentvalue.h"
+#include "cli/clierror.h"
+#include "cli/monitorformat.h"
 #include "link/zelexception.h"
 #include "log/logfile.h"
 #include "monitor/poller.h"
-#include "monitorformat.h"
 #include "platform/manualresetevent.h"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "monitorformat.h"
+#include "cli/monitorformat.h"
 
 #include <cstdio>
 

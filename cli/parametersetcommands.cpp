@@ -1,12 +1,12 @@
-#include "parametersetcommands.h"
+#include "cli/parametersetcommands.h"
 
-#include "argumentvalue.h"
-#include "clierror.h"
+#include "cli/argumentvalue.h"
+#include "cli/clierror.h"
+#include "cli/parametersetformat.h"
+#include "cli/tableprogress.h"
 #include "link/zelexception.h"
 #include "model/parametersetfile.h"
 #include "model/replacingfile.h"
-#include "parametersetformat.h"
-#include "tableprogress.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "parametersetformat.h"
+#include "cli/parametersetformat.h"
 
 #include "model/modeltable.h"
 

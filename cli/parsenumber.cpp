@@ -1,4 +1,4 @@
-#include "parsenumber.h"
+#include "cli/parsenumber.h"
 
 #include <limits>
 

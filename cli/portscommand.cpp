@@ -1,4 +1,4 @@
-#include "portscommand.h"
+#include "cli/portscommand.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "progressbar.h"
+#include "cli/progressbar.h"
 
 #include <algorithm>
 #include <utility>

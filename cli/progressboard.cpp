@@ -1,6 +1,6 @@
-#include "progressboard.h"
+#include "cli/progressboard.h"
 
-#include "progressbar.h"
+#include "cli/progressbar.h"
 
 #include <algorithm>
 

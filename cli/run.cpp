@@ -1,14 +1,14 @@
-#include "run.h"
+#include "cli/run.h"
 
-#include "clierror.h"
-#include "commandcontext.h"
-#include "helptext.h"
-#include "invocation.h"
+#include "cli/clierror.h"
+#include "cli/commandcontext.h"
+#include "cli/helptext.h"
+#include "cli/invocation.h"
+#include "cli/runlog.h"
+#include "cli/session.h"
 #include "link/zelexception.h"
 #include "model/messagetext.h"
 #include "platform/programinfo.h"
-#include "runlog.h"
-#include "session.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runenvironment.h"
+#include "cli/runenvironment.h"
 
 #include <ostream>
 #include <string>

@@ -1,6 +1,6 @@
-#include "runlog.h"
+#include "cli/runlog.h"
 
-#include "clierror.h"
+#include "cli/clierror.h"
 
 CRunLog::CRunLog(const LinkOptions& options, const std::vector<std::string>& ports)
     : m_file(options.logPath.empty() ? 0 : options.logLevel, true)

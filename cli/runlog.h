@@ -1,6 +1,6 @@
 #pragma once
 
-#include "linkoptions.h"
+#include "cli/linkoptions.h"
 #include "log/logfile.h"
 #include "log/prefixedlog.h"
 

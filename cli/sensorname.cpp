@@ -1,7 +1,7 @@
-#include "sensorname.h"
+#include "cli/sensorname.h"
 
+#include "cli/parsenumber.h"
 #include "model/sensortype.h"
-#include "parsenumber.h"
 
 #include <cctype>
 

@@ -1,8 +1,8 @@
-#include "servicecommands.h"
+#include "cli/servicecommands.h"
 
-#include "argumentvalue.h"
-#include "clierror.h"
-#include "infoformat.h"
+#include "cli/argumentvalue.h"
+#include "cli/clierror.h"
+#include "cli/infoformat.h"
 #include "link/link.h"
 #include "model/controlpanelsnapshot.h"
 #include "model/errorlogexport.h"

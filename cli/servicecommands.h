@@ -1,7 +1,7 @@
 #pragma once
 
-#include "commandcontext.h"
-#include "commandspec.h"
+#include "cli/commandcontext.h"
+#include "cli/commandspec.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "session.h"
+#include "cli/session.h"
 
-#include "clierror.h"
+#include "cli/clierror.h"
 #include "link/portname.h"
 
 CSession::CSession(const LinkOptions& options, const std::string& port, CLog& log,

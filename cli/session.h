@@ -1,7 +1,7 @@
 #pragma once
 
+#include "cli/linkoptions.h"
 #include "link/link.h"
-#include "linkoptions.h"
 #include "platform/cancelsource.h"
 
 #include <string>

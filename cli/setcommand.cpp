@@ -1,7 +1,7 @@
-#include "setcommand.h"
+#include "cli/setcommand.h"
 
-#include "clierror.h"
-#include "infoformat.h"
+#include "cli/clierror.h"
+#include "cli/infoformat.h"
 #include "link/link.h"
 #include "model/controlpanelsnapshot.h"
 #include "model/eepromcells.h"

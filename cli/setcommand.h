@@ -1,8 +1,8 @@
 #pragma once
 
-#include "commandcontext.h"
-#include "commandspec.h"
-#include "setrequest.h"
+#include "cli/commandcontext.h"
+#include "cli/commandspec.h"
+#include "cli/setrequest.h"
 
 // set NAME VALUE
 struct SetArguments {

@@ -1,9 +1,9 @@
-#include "setrequest.h"
+#include "cli/setrequest.h"
 
-#include "clierror.h"
+#include "cli/clierror.h"
+#include "cli/parsenumber.h"
 #include "model/modeltable.h"
 #include "model/parametertable.h"
-#include "parsenumber.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "cli/setting.h"
 #include "model/voltage.h"
-#include "setting.h"
 
 #include <cstdint>
 #include <string_view>

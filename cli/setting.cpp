@@ -1,4 +1,4 @@
-#include "setting.h"
+#include "cli/setting.h"
 
 #include "model/parametertable.h"
 

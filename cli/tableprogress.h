@@ -1,8 +1,8 @@
 #pragma once
 
-#include "commandcontext.h"
+#include "cli/commandcontext.h"
+#include "cli/progressbar.h"
 #include "model/progresssink.h"
-#include "progressbar.h"
 
 #include <string>
 

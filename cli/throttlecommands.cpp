@@ -1,14 +1,14 @@
-#include "throttlecommands.h"
+#include "cli/throttlecommands.h"
 
-#include "clierror.h"
-#include "curvename.h"
+#include "cli/clierror.h"
+#include "cli/curvename.h"
+#include "cli/sensorname.h"
+#include "cli/tableprogress.h"
+#include "cli/throttleformat.h"
 #include "link/zelexception.h"
 #include "model/curvelist.h"
 #include "model/throttlesensor.h"
 #include "model/throttletable.h"
-#include "sensorname.h"
-#include "tableprogress.h"
-#include "throttleformat.h"
 
 #include <strings.h>
 

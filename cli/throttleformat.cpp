@@ -1,6 +1,6 @@
-#include "throttleformat.h"
+#include "cli/throttleformat.h"
 
-#include "sensorname.h"
+#include "cli/sensorname.h"
 
 #include <nlohmann/json.hpp>
 

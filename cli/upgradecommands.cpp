@@ -1,12 +1,12 @@
-#include "upgradecommands.h"
+#include "cli/upgradecommands.h"
 
-#include "argumentvalue.h"
-#include "clierror.h"
-#include "hexverdict.h"
+#include "cli/argumentvalue.h"
+#include "cli/clierror.h"
+#include "cli/hexverdict.h"
+#include "cli/progressbar.h"
+#include "cli/progressboard.h"
 #include "link/link.h"
 #include "model/numbertext.h"
-#include "progressbar.h"
-#include "progressboard.h"
 #include "upgrade/upgradeprocedure.h"
 
 #include <chrono>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "commandcontext.h"
-#include "commandspec.h"
-#include "exitcode.h"
+#include "cli/commandcontext.h"
+#include "cli/commandspec.h"
+#include "cli/exitcode.h"
 
 #include <string>
 

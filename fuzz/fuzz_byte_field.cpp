@@ -3,7 +3,7 @@
 // it takes is one of the forms it promises (decimal, or hexadecimal after
 // "0x" or "x", white space around it).
 #include "fuzz/fuzzcheck.h"
-#include "model/memoryviewer.h"
+#include "presenters/memoryviewer.h"
 
 #include <cctype>
 #include <cstddef>

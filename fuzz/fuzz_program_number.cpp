@@ -4,7 +4,7 @@
 // are either taken, each within its range, or one is refused with its
 // message.
 #include "fuzz/fuzzcheck.h"
-#include "model/programsettings.h"
+#include "presenters/programsettings.h"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "commstate.h"
+#include "link/commstate.h"
 
 namespace serialline {
 

@@ -1,4 +1,4 @@
-#include "linkopenoutcome.h"
+#include "link/linkopenoutcome.h"
 
 std::string LinkOpenOutcome::Reason() const
 {

@@ -13,11 +13,12 @@
  *                        RunPollLoop (WaitForStop, then a poll)
  *   pages/monitor.cpp    CMonitor::StartPolling, StopPolling, OnPollerEnded, OnClosePage,
  *                        OnLineReopening, OnLineReopened, OnRefresh
- *   app/portdlg.cpp      CPortDlg::accept (Reopening, CLink::Open, then OnLineReopened
+ *   dialogs/portdlg.cpp  CPortDlg::accept (Reopening, CLink::Open, then OnLineReopened
  *                        from CMainFrame::OnPort)
  *   app/mainframe.cpp    CMainFrame::closeEvent (ClosePages, SignalShutdown, Close)
- *   app/upgradecommand.cpp  a long operation: SetCancelSource(&its source), its
- *                        transactions, SetCancelSource(nullptr), the source destroyed
+ *   dialogs/longoperation.cpp  a long operation: SetCancelSource(&its source),
+ *                        its transactions, SetCancelSource(the one before, nullptr
+ *                        outside another), the source destroyed
  *
  * Processes and variables, and the C++ they stand for:
  *   Ui          the user-interface thread: the Monitor page, the port dialog's

@@ -1,4 +1,4 @@
-#include "packet.h"
+#include "link/packet.h"
 
 Packet InitPacket(uint8_t op, uint8_t start)
 {

@@ -1,6 +1,6 @@
 // What the port list is on every platform: its order and its summary lines.
 // The system is asked in portlist_libserialport.cpp or portlist_win32.cpp.
-#include "portlist.h"
+#include "link/portlist.h"
 
 #include <cstdio>
 #include <string_view>

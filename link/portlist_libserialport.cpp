@@ -1,5 +1,5 @@
 // The ports present, as libserialport finds them.
-#include "portlist.h"
+#include "link/portlist.h"
 
 #include <libserialport.h>
 

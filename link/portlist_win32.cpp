@@ -1,5 +1,5 @@
 // The COM ports present, as the system's DOS device names list them.
-#include "portlist.h"
+#include "link/portlist.h"
 
 #include "link/portname.h"
 #include "platform/win32text.h"

@@ -1,4 +1,4 @@
-#include "portopenerror.h"
+#include "link/portopenerror.h"
 
 const char* PortOpenErrorText(PortOpenError error)
 {

@@ -1,4 +1,4 @@
-#include "replyassembler.h"
+#include "link/replyassembler.h"
 
 ReplyAssembler::Outcome ReplyAssembler::Take(uint8_t byte)
 {

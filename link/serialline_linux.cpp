@@ -2,8 +2,8 @@
 // termbits, which carry termios2 and BOTHER for rates such as 14400 or
 // 256000 that have no Bnnnn constant; so this file speaks to the tty through
 // ioctl() alone.
-#include "serialline.h"
-#include "termiosflags.h"
+#include "link/serialline.h"
+#include "link/termiosflags.h"
 
 #include <asm/ioctls.h>
 #include <asm/termbits.h>

@@ -2,9 +2,9 @@
 // driver does not keep is found by reading the state back; a port without
 // modem lines (under Wine, a pseudo-terminal answers error 50 to the
 // modem-line calls) has no lines to drive, which is no failure.
-#include "serialline.h"
+#include "link/serialline.h"
 
-#include "commstate.h"
+#include "link/commstate.h"
 
 namespace serialline {
 

@@ -2,7 +2,7 @@
 // name, the reader thread, the bytes read ahead, the line settings' upkeep
 // and the write time-out. The system's side is in serialport_posix.cpp and
 // serialport_win32.cpp.
-#include "serialport.h"
+#include "link/serialport.h"
 
 #include "link/serialline.h"
 

@@ -1,6 +1,6 @@
 // The serial port on a POSIX tty: open with exclusive use, poll() for the
 // reads and writes that the stop and shutdown events cut short.
-#include "serialport.h"
+#include "link/serialport.h"
 
 #include "link/serialline.h"
 #include "platform/filesystem.h"

@@ -8,7 +8,7 @@
 // a read without a total time-out never ends without data); once a byte is
 // there, ClearCommError tells how many more are queued, and those are
 // taken at once.
-#include "serialport.h"
+#include "link/serialport.h"
 
 #include "link/serialline.h"
 #include "platform/filesystem.h"

@@ -1,4 +1,4 @@
-#include "logfile.h"
+#include "log/logfile.h"
 
 #include "platform/filesystem.h"
 #include "platform/localtime.h"

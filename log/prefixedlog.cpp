@@ -1,4 +1,4 @@
-#include "prefixedlog.h"
+#include "log/prefixedlog.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "builtincurves.h"
+#include "model/builtincurves.h"
 
 // Entry i is the response to throttle input i; each line is headed by the
 // index of its first entry so that a value can be checked against its

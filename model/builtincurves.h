@@ -1,6 +1,6 @@
 #pragma once
 
-#include "throttlecurve.h"
+#include "model/throttlecurve.h"
 
 #include <array>
 

@@ -1,10 +1,10 @@
-#include "controlpanelsnapshot.h"
+#include "model/controlpanelsnapshot.h"
 
-#include "eepromcells.h"
 #include "link/link.h"
-#include "modeltable.h"
-#include "optionbyte.h"
-#include "voltage.h"
+#include "model/eepromcells.h"
+#include "model/modeltable.h"
+#include "model/optionbyte.h"
+#include "model/voltage.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "modelinfo.h"
-#include "parameter.h"
-#include "parametertable.h"
-#include "switchbyte.h"
+#include "model/modelinfo.h"
+#include "model/parameter.h"
+#include "model/parametertable.h"
+#include "model/switchbyte.h"
 
 #include <array>
 #include <cstdint>

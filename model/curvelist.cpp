@@ -1,6 +1,6 @@
-#include "curvelist.h"
+#include "model/curvelist.h"
 
-#include "builtincurves.h"
+#include "model/builtincurves.h"
 
 CurveList::CurveList()
     : m_curves{{

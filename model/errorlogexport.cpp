@@ -1,9 +1,9 @@
-#include "errorlogexport.h"
+#include "model/errorlogexport.h"
 
-#include "eepromcells.h"
-#include "errorring.h"
 #include "link/link.h"
-#include "replacingfile.h"
+#include "model/eepromcells.h"
+#include "model/errorring.h"
+#include "model/replacingfile.h"
 
 ExportOutcome ExportErrorLog(CLink& link, const std::string& path, std::string* reason)
 {

@@ -1,6 +1,6 @@
-#include "errorring.h"
+#include "model/errorring.h"
 
-#include "eepromcells.h"
+#include "model/eepromcells.h"
 
 #include <cstdio>
 

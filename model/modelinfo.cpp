@@ -1,6 +1,6 @@
-#include "modelinfo.h"
+#include "model/modelinfo.h"
 
-#include "voltage.h"
+#include "model/voltage.h"
 
 #include <utility>
 

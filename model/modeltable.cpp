@@ -1,4 +1,4 @@
-#include "modeltable.h"
+#include "model/modeltable.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "optionbyte.h"
+#include "model/optionbyte.h"
 
-#include "eepromcells.h"
 #include "link/link.h"
+#include "model/eepromcells.h"
 
 uint8_t ReadOptionByte(CLink& link)
 {

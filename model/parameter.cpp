@@ -1,6 +1,6 @@
-#include "parameter.h"
+#include "model/parameter.h"
 
-#include "numbertext.h"
+#include "model/numbertext.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "modelinfo.h"
-#include "voltage.h"
+#include "model/modelinfo.h"
+#include "model/voltage.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,14 +1,14 @@
-#include "parameterset.h"
+#include "model/parameterset.h"
 
 #include "platform/localtime.h"
 #include "platform/programinfo.h"
 
-#include "controlpanelsnapshot.h"
-#include "curvelist.h"
 #include "link/link.h"
-#include "modeltable.h"
-#include "throttlesensor.h"
-#include "throttletable.h"
+#include "model/controlpanelsnapshot.h"
+#include "model/curvelist.h"
+#include "model/modeltable.h"
+#include "model/throttlesensor.h"
+#include "model/throttletable.h"
 
 #include <cstdio>
 
@@ -54,7 +54,7 @@ std::string LocalTimeText()
 {
     const platform::LocalTime t = platform::LocalNow();
     char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                  t.minute, t.second);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
     return text;
 }

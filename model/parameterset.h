@@ -1,9 +1,9 @@
 #pragma once
 
-#include "modeltable.h"
-#include "parametertable.h"
-#include "progresssink.h"
-#include "throttlecurve.h"
+#include "model/modeltable.h"
+#include "model/parametertable.h"
+#include "model/progresssink.h"
+#include "model/throttlecurve.h"
 
 #include <array>
 #include <cstdint>

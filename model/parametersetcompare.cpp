@@ -1,8 +1,8 @@
-#include "parametersetcompare.h"
+#include "model/parametersetcompare.h"
 
-#include "builtincurves.h"
-#include "sensortype.h"
-#include "switchbyte.h"
+#include "model/builtincurves.h"
+#include "model/sensortype.h"
+#include "model/switchbyte.h"
 
 #include <cstddef>
 

@@ -1,10 +1,10 @@
-#include "parametersetfile.h"
+#include "model/parametersetfile.h"
 
-#include "curvelist.h"
-#include "modeltable.h"
-#include "parametersetcompare.h"
-#include "switchbyte.h"
-#include "voltage.h"
+#include "model/curvelist.h"
+#include "model/modeltable.h"
+#include "model/parametersetcompare.h"
+#include "model/switchbyte.h"
+#include "model/voltage.h"
 
 #include "platform/filesystem.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parameterset.h"
+#include "model/parameterset.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,13 +1,13 @@
-#include "parametersetrestore.h"
+#include "model/parametersetrestore.h"
 
-#include "builtincurves.h"
-#include "eepromcells.h"
 #include "link/link.h"
-#include "modeltable.h"
-#include "parameterwrite.h"
-#include "switchbyte.h"
-#include "throttletable.h"
-#include "voltage.h"
+#include "model/builtincurves.h"
+#include "model/eepromcells.h"
+#include "model/modeltable.h"
+#include "model/parameterwrite.h"
+#include "model/switchbyte.h"
+#include "model/throttletable.h"
+#include "model/voltage.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "parameterset.h"
-#include "parametersetcompare.h"
-#include "progresssink.h"
+#include "model/parameterset.h"
+#include "model/parametersetcompare.h"
+#include "model/progresssink.h"
 
 #include <cstdint>
 #include <string>

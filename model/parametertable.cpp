@@ -1,6 +1,6 @@
-#include "parametertable.h"
+#include "model/parametertable.h"
 
-#include "eepromcells.h"
+#include "model/eepromcells.h"
 
 namespace {
 

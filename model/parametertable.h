@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parameter.h"
+#include "model/parameter.h"
 
 #include <array>
 

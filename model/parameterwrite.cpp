@@ -1,4 +1,4 @@
-#include "parameterwrite.h"
+#include "model/parameterwrite.h"
 
 std::vector<CellWrite> ParameterWrites(const Parameter& parameter, std::optional<uint16_t> from,
                                        uint16_t to)

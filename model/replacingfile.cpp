@@ -1,4 +1,4 @@
-#include "replacingfile.h"
+#include "model/replacingfile.h"
 
 #include "platform/filesystem.h"
 

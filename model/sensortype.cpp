@@ -1,4 +1,4 @@
-#include "sensortype.h"
+#include "model/sensortype.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "switchbyte.h"
+#include "model/switchbyte.h"
 
 uint8_t ComposeSwitchByte(const Switches& switches)
 {

@@ -1,8 +1,8 @@
-#include "throttlesensor.h"
+#include "model/throttlesensor.h"
 
-#include "eepromcells.h"
 #include "link/link.h"
-#include "optionbyte.h"
+#include "model/eepromcells.h"
+#include "model/optionbyte.h"
 
 uint8_t ThrottleSensor::ReadType()
 {

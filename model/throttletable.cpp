@@ -1,8 +1,8 @@
-#include "throttletable.h"
+#include "model/throttletable.h"
 
-#include "eepromcells.h"
 #include "link/link.h"
 #include "link/zelexception.h"
+#include "model/eepromcells.h"
 
 std::string ThrottleTable::Written::RewrittenText(const std::string& table) const
 {

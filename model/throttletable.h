@@ -1,8 +1,8 @@
 #pragma once
 
-#include "curvelist.h"
-#include "progresssink.h"
-#include "throttlecurve.h"
+#include "model/curvelist.h"
+#include "model/progresssink.h"
+#include "model/throttlecurve.h"
 
 #include <cstdint>
 #include <string>

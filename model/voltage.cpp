@@ -1,7 +1,7 @@
-#include "voltage.h"
+#include "model/voltage.h"
 
-#include "modeltable.h"
-#include "numbertext.h"
+#include "model/modeltable.h"
+#include "model/numbertext.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modelinfo.h"
+#include "model/modelinfo.h"
 
 #include <cstdint>
 #include <optional>

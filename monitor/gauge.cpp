@@ -1,4 +1,4 @@
-#include "gauge.h"
+#include "monitor/gauge.h"
 
 #include "link/link.h"
 #include "model/numbertext.h"

@@ -1,4 +1,4 @@
-#include "monitorlogreader.h"
+#include "monitor/monitorlogreader.h"
 
 #include <charconv>
 

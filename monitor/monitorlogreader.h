@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sample.h"
+#include "monitor/sample.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "poll.h"
+#include "monitor/poll.h"
 
 namespace {
 

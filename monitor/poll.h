@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gauge.h"
+#include "monitor/gauge.h"
 
 #include <array>
 #include <bitset>

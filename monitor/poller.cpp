@@ -1,4 +1,4 @@
-#include "poller.h"
+#include "monitor/poller.h"
 
 #include "link/zelexception.h"
 #include "log/log.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "monitor/poll.h"
+#include "monitor/pollloop.h"
 #include "platform/workerthread.h"
-#include "poll.h"
-#include "pollloop.h"
 
 #include <atomic>
 #include <functional>

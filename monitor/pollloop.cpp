@@ -1,4 +1,4 @@
-#include "pollloop.h"
+#include "monitor/pollloop.h"
 
 uint64_t NextWait(uint32_t intervalMs, uint64_t pollStart, uint64_t now)
 {

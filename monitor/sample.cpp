@@ -1,4 +1,4 @@
-#include "sample.h"
+#include "monitor/sample.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "poll.h"
+#include "monitor/poll.h"
 
 #include <array>
 #include <cstdint>

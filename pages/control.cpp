@@ -1,4 +1,4 @@
-#include "control.h"
+#include "pages/control.h"
 
 #include "ui_control.h"
 
@@ -9,12 +9,12 @@
 #include "model/modeltable.h"
 #include "model/parameterwrite.h"
 #include "model/voltage.h"
-#include "pages/controlid.h"
 #include "pages/controlpanelhelp.h"
-#include "pages/dialogfont.h"
-#include "pages/messagebox.h"
-#include "pages/unwrittenmark.h"
-#include "pages/waitcursor.h"
+#include "widgets/controlid.h"
+#include "widgets/dialogfont.h"
+#include "widgets/messagebox.h"
+#include "widgets/unwrittenmark.h"
+#include "widgets/waitcursor.h"
 
 #include <QCheckBox>
 #include <QLabel>

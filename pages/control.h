@@ -4,7 +4,7 @@
 #include "model/parametertable.h"
 #include "model/switchbyte.h"
 #include "pages/page.h"
-#include "pages/trackbar.h"
+#include "widgets/trackbar.h"
 
 #include <array>
 #include <cstdint>

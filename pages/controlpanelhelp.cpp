@@ -1,11 +1,11 @@
-#include "controlpanelhelp.h"
+#include "pages/controlpanelhelp.h"
 
 #include "model/modelinfo.h"
 #include "model/modeltable.h"
 #include "model/numbertext.h"
 #include "model/parametertable.h"
 #include "pages/control.h"
-#include "pages/controlhelp.h"
+#include "widgets/controlhelp.h"
 
 #include <QLabel>
 #include <QWidget>

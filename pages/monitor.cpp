@@ -1,14 +1,14 @@
-#include "monitor.h"
+#include "pages/monitor.h"
 
 #include "ui_monitor.h"
 
 #include "link/zelexception.h"
-#include "pages/controlid.h"
-#include "pages/dialogfont.h"
-#include "pages/messagebox.h"
 #include "pages/pagehelp.h"
-#include "pages/waitcursor.h"
 #include "platform/filesystem.h"
+#include "widgets/controlid.h"
+#include "widgets/dialogfont.h"
+#include "widgets/messagebox.h"
+#include "widgets/waitcursor.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,10 +1,8 @@
-#include "pagehelp.h"
+#include "pages/pagehelp.h"
 
-#include "pages/controlhelp.h"
-#include "pages/memorydlg.h"
 #include "pages/monitor.h"
 #include "pages/throttle.h"
-#include "pages/upgradedlg.h"
+#include "widgets/controlhelp.h"
 
 #include <QLabel>
 
@@ -130,64 +128,6 @@ constexpr ControlKey kMonitorTabOrder[] = {monitorpage::kStart,
                                            1092,
                                            1093};
 
-constexpr ControlHelp kPlotHelp[] = {
-    {"plotView",
-     "The polls of the Monitor page (or an opened monitor log) over time. Move the "
-     "mouse over it to read the values at that moment.",
-     "Monitor plot", "Throttle, temperature, voltages, currents and error flags over time."},
-    {"plotSpan", "How much of the past the plot shows.", "Time span", "Time span"},
-    {"plotPause", "Holds the plot still (polls go on being collected); pressed again, resumes."},
-    {"plotOpen", "Shows a monitor log recorded earlier instead of the live polls."},
-    {"plotLive", "Back to the live polls of the Monitor page."},
-    {"plotPng", "Saves what the plot shows as a PNG picture."},
-    {"plotCsv", "Saves the values on screen as comma-separated text."},
-    {"plotCursor", "The values under the mouse pointer.", "Values at the pointer"},
-    {"plotSource", "What the plot shows: the live polls or the name of the log opened.", "Source"},
-};
-
-// Along the bar, left to right.
-constexpr ControlKey kPlotTabOrder[] = {"plotSpan", "plotPause", "plotOpen",
-                                        "plotLive", "plotPng",   "plotCsv"};
-
-constexpr ControlHelp kUpgradeHelp[] = {
-    {CUpgradeDlg::kMessageId, "The operation in progress.", "Operation"},
-    {CUpgradeDlg::kBarId, "How far the operation has come.", "Progress"},
-    {CUpgradeDlg::kCancelId, "Stops the operation at its next step (Escape does the same). "
-                             "What was done up to then stays done."},
-};
-
-constexpr ControlHelp kMemoryHelp[] = {
-    {memorydlg::kModeButtons[0], "Reads one word of the controller's FLASH memory.", nullptr,
-     "Memory operation"},
-    {memorydlg::kModeButtons[1],
-     "Writes one word of the controller's FLASH memory, verified "
-     "by reading it back.",
-     nullptr, "Memory operation"},
-    {memorydlg::kModeButtons[2], "Reads one byte of the controller's EEPROM.", nullptr,
-     "Memory operation"},
-    {memorydlg::kModeButtons[3],
-     "Writes one byte of the controller's EEPROM, verified by "
-     "reading it back.",
-     nullptr, "Memory operation"},
-    {memorydlg::kModeButtons[4], "Reads one byte of the controller's RAM.", nullptr,
-     "Memory operation"},
-    {memorydlg::kFields[0], "Low byte of the address, e.g. 0x1F or 31."},
-    {memorydlg::kFields[1], "High byte of the address (FLASH only), e.g. 0x00."},
-    {memorydlg::kFields[2], "Low byte of the data read or to write."},
-    {memorydlg::kFields[3], "High byte of the data read or to write (FLASH only)."},
-    {memorydlg::kReadWrite, "Reads the cell, or writes the data to it, as the chosen operation "
-                            "says (Enter does the same)."},
-    {memorydlg::kReset, "Resets the controller."},
-    {memorydlg::kExit, "Closes the memory viewer (Escape does the same)."},
-    {memorydlg::kStatusLine, "How the last read or write ended.", "Status"},
-};
-
-constexpr ControlKey kMemoryTabOrder[] = {
-    memorydlg::kModeButtons[0], memorydlg::kModeButtons[1], memorydlg::kModeButtons[2],
-    memorydlg::kModeButtons[3], memorydlg::kModeButtons[4], memorydlg::kFields[0],
-    memorydlg::kFields[1],      memorydlg::kFields[2],      memorydlg::kFields[3],
-    memorydlg::kReadWrite,      memorydlg::kReset,          memorydlg::kExit};
-
 } // namespace
 
 void ApplyThrottleHelp(QWidget& page)
@@ -221,28 +161,4 @@ void ShowGaugeValue(QWidget& readout, Gauge gauge, const QString& text)
 {
     const QString unit = SpokenUnit(GetGauge(gauge).unit);
     ShowAccessibleValue(readout, unit.isEmpty() ? text : text + QStringLiteral(" ") + unit);
-}
-
-void ApplyMonitorPlotHelp(QWidget& window)
-{
-    ApplyControlHelp(window, kPlotHelp);
-    SetTabOrder(window, kPlotTabOrder);
-}
-
-void ApplyUpgradeDlgHelp(QWidget& dialog)
-{
-    ApplyControlHelp(dialog, kUpgradeHelp);
-}
-
-void ApplyMemoryDlgHelp(QWidget& dialog)
-{
-    ApplyControlHelp(dialog, kMemoryHelp);
-    // The fields take their names from the labels beside them, which the
-    // chosen operation renames ("Address Low", "Data Low", ...).
-    for (std::size_t i = 0; i < memorydlg::kFields.size(); ++i) {
-        auto* label = qobject_cast<QLabel*>(FindHelpControl(dialog, memorydlg::kFieldLabels[i]));
-        if (QWidget* field = FindHelpControl(dialog, memorydlg::kFields[i]); label && field)
-            label->setBuddy(field);
-    }
-    SetTabOrder(dialog, kMemoryTabOrder);
 }

@@ -6,17 +6,12 @@
 
 class QWidget;
 
-// Help, keyboard order and screen-reader names of the windows of this
-// library whose texts do not change with the controller: the Throttle
-// Response and Monitor pages, the Monitor Plot window, the progress dialog
-// and the memory viewer. Each window calls its function once, when it has
-// built its controls. (The Control Panel's help follows the model: see
-// controlpanelhelp.h.)
+// Help, keyboard order and screen-reader names of the pages whose texts do
+// not change with the controller: the Throttle Response and Monitor pages.
+// Each page calls its function once, when it has built its controls. (The Control Panel's help
+// follows the model: see controlpanelhelp.h.)
 void ApplyThrottleHelp(QWidget& page);
 void ApplyMonitorHelp(QWidget& page);
-void ApplyMonitorPlotHelp(QWidget& window);
-void ApplyUpgradeDlgHelp(QWidget& dialog);
-void ApplyMemoryDlgHelp(QWidget& dialog);
 
 // Tells a screen reader what a Monitor readout now shows, with its unit;
 // called whenever the readout's text changes.

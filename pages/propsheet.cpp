@@ -1,4 +1,4 @@
-#include "propsheet.h"
+#include "pages/propsheet.h"
 
 #include "pages/control.h"
 #include "pages/monitor.h"

@@ -1,19 +1,19 @@
-#include "throttle.h"
+#include "pages/throttle.h"
 
 #include "ui_throttle.h"
 
+#include "dialogs/longoperation.h"
 #include "link/link.h"
 #include "link/zelexception.h"
 #include "log/log.h"
-#include "pages/controlid.h"
-#include "pages/dialogfont.h"
-#include "pages/longoperation.h"
-#include "pages/messagebox.h"
 #include "pages/pagehelp.h"
 #include "pages/propsheet.h"
-#include "pages/symbollabel.h"
-#include "pages/unwrittenmark.h"
-#include "pages/waitcursor.h"
+#include "widgets/controlid.h"
+#include "widgets/dialogfont.h"
+#include "widgets/messagebox.h"
+#include "widgets/symbollabel.h"
+#include "widgets/unwrittenmark.h"
+#include "widgets/waitcursor.h"
 
 #include <QFrame>
 #include <QPainter>

@@ -4,8 +4,8 @@
 #include "model/sensortype.h"
 #include "model/throttlesensor.h"
 #include "model/throttletable.h"
-#include "pages/longoperations.h"
 #include "pages/page.h"
+#include "presenters/longoperations.h"
 
 #include <QButtonGroup>
 

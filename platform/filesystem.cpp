@@ -1,5 +1,5 @@
-#include "filesystem.h"
-#include "filesystem_p.h"
+#include "platform/filesystem.h"
+#include "platform/filesystem_p.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "filesystem.h"
-#include "filesystem_p.h"
+#include "platform/filesystem.h"
+#include "platform/filesystem_p.h"
 
-#include "win32text.h"
+#include "platform/win32text.h"
 
 #include <atomic>
 #include <cerrno>

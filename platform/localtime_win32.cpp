@@ -1,4 +1,4 @@
-#include "localtime.h"
+#include "platform/localtime.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "processsignals.h"
+#include "platform/processsignals.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "processstart.h"
+#include "platform/processstart.h"
 
-#include "win32text.h"
+#include "platform/win32text.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "programinfo.h"
+#include "platform/programinfo.h"
 
 namespace platform {
 

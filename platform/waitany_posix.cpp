@@ -1,7 +1,7 @@
-#include "waitany.h"
+#include "platform/waitany.h"
 
-#include "event.h"
-#include "tickcount.h"
+#include "platform/event.h"
+#include "platform/tickcount.h"
 
 #include <cerrno>
 #include <poll.h>

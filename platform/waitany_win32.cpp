@@ -1,6 +1,6 @@
-#include "waitany.h"
+#include "platform/waitany.h"
 
-#include "event.h"
+#include "platform/event.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "win32text.h"
+#include "platform/win32text.h"
 
 #include <cerrno>
 #include <windows.h>

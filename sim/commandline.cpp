@@ -1,6 +1,6 @@
-#include "commandline.h"
+#include "sim/commandline.h"
 
-#include "parsenumber.h"
+#include "sim/parsenumber.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
-#include "controllercore.h"
+#include "sim/controllercore.h"
 
-#include "controllercells.h"
+#include "sim/controllercells.h"
 
 namespace sim {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "livevalues.h"
-#include "memoryimages.h"
-#include "simpacket.h"
+#include "sim/livevalues.h"
+#include "sim/memoryimages.h"
+#include "sim/simpacket.h"
 
 #include <cstdint>
 #include <optional>

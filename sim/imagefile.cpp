@@ -1,7 +1,7 @@
-#include "imagefile.h"
+#include "sim/imagefile.h"
 
-#include "controllercells.h"
-#include "parsenumber.h"
+#include "sim/controllercells.h"
+#include "sim/parsenumber.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "memoryimages.h"
+#include "sim/memoryimages.h"
 
 #include <string>
 #include <string_view>

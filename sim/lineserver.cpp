@@ -1,4 +1,4 @@
-#include "lineserver.h"
+#include "sim/lineserver.h"
 
 #include "platform/waitany.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "lineclock.h"
-#include "requestassembler.h"
-#include "simpacket.h"
-#include "simtrace.h"
+#include "sim/lineclock.h"
+#include "sim/requestassembler.h"
+#include "sim/simpacket.h"
+#include "sim/simtrace.h"
 
 #include "platform/autoresetevent.h"
 

@@ -1,6 +1,6 @@
-#include "livevalues.h"
+#include "sim/livevalues.h"
 
-#include "controllercells.h"
+#include "sim/controllercells.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // dynaskop-sim: the simulated controller as a program of its own, for trying
 // the tool by hand and for tests that run the tool as a separate process.
 
-#include "commandline.h"
 #include "platform/programinfo.h"
-#include "simcontroller.h"
+#include "sim/commandline.h"
+#include "sim/simcontroller.h"
 
 #include <cerrno>
 #include <csignal>
@@ -97,14 +97,11 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     switch (platform::FindInfoRequest(args)) {
-    case platform::InfoRequest::Help:
-        std::fputs(sim::UsageText(), stdout);
-        return 0;
+    case platform::InfoRequest::Help: std::fputs(sim::UsageText(), stdout); return 0;
     case platform::InfoRequest::Version:
         std::fputs(platform::VersionText("dynaskop-sim").c_str(), stdout);
         return 0;
-    case platform::InfoRequest::None:
-        break;
+    case platform::InfoRequest::None: break;
     }
     sim::CommandLine cl;
     std::string error;

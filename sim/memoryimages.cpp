@@ -1,6 +1,6 @@
-#include "memoryimages.h"
+#include "sim/memoryimages.h"
 
-#include "controllercells.h"
+#include "sim/controllercells.h"
 
 #include <algorithm>
 

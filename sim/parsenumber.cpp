@@ -1,4 +1,4 @@
-#include "parsenumber.h"
+#include "sim/parsenumber.h"
 
 namespace sim {
 

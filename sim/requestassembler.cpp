@@ -1,4 +1,4 @@
-#include "requestassembler.h"
+#include "sim/requestassembler.h"
 
 namespace sim {
 

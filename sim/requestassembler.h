@@ -1,6 +1,6 @@
 #pragma once
 
-#include "simpacket.h"
+#include "sim/simpacket.h"
 
 #include <cstddef>
 #include <optional>

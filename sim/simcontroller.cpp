@@ -1,7 +1,7 @@
-#include "simcontroller.h"
+#include "sim/simcontroller.h"
 
-#include "imagefile.h"
-#include "lineserver.h"
+#include "sim/imagefile.h"
+#include "sim/lineserver.h"
 
 #include "platform/tickcount.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "controllercore.h"
-#include "pty.h"
-#include "simfaults.h"
-#include "simtrace.h"
-#include "traceentry.h"
+#include "sim/controllercore.h"
+#include "sim/pty.h"
+#include "sim/simfaults.h"
+#include "sim/simtrace.h"
+#include "sim/traceentry.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "simpacket.h"
+#include "sim/simpacket.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "simtrace.h"
+#include "sim/simtrace.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "traceentry.h"
+#include "sim/traceentry.h"
 
 #include <cstddef>
 #include <deque>

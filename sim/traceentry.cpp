@@ -1,4 +1,4 @@
-#include "traceentry.h"
+#include "sim/traceentry.h"
 
 namespace sim {
 

@@ -1,7 +1,7 @@
 // The About box: version and build from the FileVersion string, the legal
 // notice, and the template texts when the record cannot be read.
-#include "app/aboutdlg.h"
-#include "app/fileversion.h"
+#include "dialogs/aboutdlg.h"
+#include "dialogs/fileversion.h"
 #include "tests/support/scratchdir.h"
 
 #include <gtest/gtest.h>

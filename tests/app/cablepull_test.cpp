@@ -5,17 +5,17 @@
 // back (after "&Port..." OK with its new device, for a pulled cable) the
 // same work succeeds; an upgrade then finishes from the bootloader.
 #include "app/commandids.h"
-#include "app/differencesdlg.h"
 #include "app/framestatusbar.h"
-#include "app/portdlg.h"
+#include "dialogs/differencesdlg.h"
+#include "dialogs/portdlg.h"
 #include "model/parametertable.h"
 #include "pages/control.h"
-#include "pages/controlid.h"
 #include "pages/monitor.h"
 #include "pages/propsheet.h"
 #include "pages/throttle.h"
 #include "tests/app/framefixture.h"
 #include "tests/upgrade/upgradetestsupport.h"
+#include "widgets/controlid.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,14 +1,14 @@
 // What the main window and the application's dialogs tell the technician
 // and a screen reader, one table per window: names, the order Tab takes,
 // the Alt+letters that clash, and the default and cancel buttons.
-#include "app/aboutdlg.h"
 #include "app/commandids.h"
-#include "app/portdlg.h"
-#include "app/programdlg.h"
+#include "dialogs/aboutdlg.h"
+#include "dialogs/portdlg.h"
+#include "dialogs/programdlg.h"
+#include "dialogs/upgradedlg.h"
 #include "pages/propsheet.h"
-#include "pages/upgradedlg.h"
 #include "tests/app/framefixture.h"
-#include "tests/pages/helpcheck.h"
+#include "tests/support/helpcheck.h"
 
 #include <QApplication>
 #include <QDialog>

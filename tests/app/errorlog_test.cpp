@@ -1,7 +1,7 @@
 // "Write Error Log...": the save-file dialog, the export of the controller's
 // error ring, and what the user is told when it fails.
 #include "app/commandids.h"
-#include "app/savefiledialog.h"
+#include "dialogs/savefiledialog.h"
 #include "tests/app/framefixture.h"
 #include "tests/support/lockedfolder.h"
 

@@ -3,15 +3,15 @@
 // Reset command, and the orderly close.
 #include "app/commandids.h"
 #include "app/mainframe.h"
+#include "dialogs/memorydlg.h"
+#include "dialogs/monitorplot.h"
 #include "link/link.h"
-#include "pages/controlid.h"
-#include "pages/memorydlg.h"
 #include "pages/monitor.h"
-#include "pages/monitorplot.h"
 #include "pages/page.h"
 #include "pages/propsheet.h"
 #include "tests/app/framefixture.h"
 #include "tests/support/memorylog.h"
+#include "widgets/controlid.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

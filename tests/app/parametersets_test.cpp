@@ -1,18 +1,18 @@
 // The "&Parameters" menu over the real window and the simulator on a pty:
 // save a controller to a file, compare with it, restore it, and a cancel
 // that meets the restore's transaction in flight.
-#include "app/differencesdlg.h"
 #include "app/framestatusbar.h"
+#include "dialogs/differencesdlg.h"
+#include "dialogs/upgradedlg.h"
 #include "link/packet.h"
 #include "model/builtincurves.h"
 #include "model/parametertable.h"
 #include "pages/control.h"
-#include "pages/controlid.h"
 #include "pages/propsheet.h"
-#include "pages/upgradedlg.h"
 #include "platform/cancelsource.h"
 #include "tests/app/framefixture.h"
 #include "tests/support/simrequests.h"
+#include "widgets/controlid.h"
 
 #include <QMenu>
 #include <QTableWidget>

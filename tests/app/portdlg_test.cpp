@@ -2,12 +2,12 @@
 // what it presets, what OK does to the line, and what a port that does not
 // open gets.
 #include "app/commandids.h"
-#include "app/portdlg.h"
+#include "dialogs/portdlg.h"
 #include "link/serialport.h"
-#include "pages/controlid.h"
 #include "pages/monitor.h"
 #include "pages/propsheet.h"
 #include "tests/app/framefixture.h"
+#include "widgets/controlid.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -178,7 +178,8 @@ TEST_F(PortDlgTest, EachHandshakeIsAppliedAndShownAgain)
         EXPECT_EQ(line.outXonXoff, (choice & 1) != 0) << choice;
         EXPECT_EQ(line.rtsControl, (choice & 2) != 0 ? 2 : 0) << choice;
         WithDialog([&](CPortDlg& d) {
-            EXPECT_TRUE(Radio(d, CPortDlg::kHandshakeIds[static_cast<std::size_t>(choice)]).isChecked());
+            EXPECT_TRUE(
+                Radio(d, CPortDlg::kHandshakeIds[static_cast<std::size_t>(choice)]).isChecked());
             d.reject();
         });
     }

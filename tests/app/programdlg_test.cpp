@@ -2,9 +2,9 @@
 // values it opens with, what each field takes, and OK putting the values
 // into the running link and log.
 #include "app/commandids.h"
-#include "app/programdlg.h"
-#include "pages/controlid.h"
+#include "dialogs/programdlg.h"
 #include "tests/app/framefixture.h"
+#include "widgets/controlid.h"
 
 #include <QLineEdit>
 
@@ -122,8 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"Level6", F::LogLevel, "6", "Please enter an integer between 0 and 5."},
         FieldCase{"NegativeDelay", F::RetryDelay, "-20", "Please enter a positive integer."},
         FieldCase{"LevelText", F::LogLevel, "three", "Please enter an integer."},
-        FieldCase{"Zero", F::WriteDelay, "0", ""},
-        FieldCase{"DoubleZero", F::ResetDelay, "00", ""},
+        FieldCase{"Zero", F::WriteDelay, "0", ""}, FieldCase{"DoubleZero", F::ResetDelay, "00", ""},
         FieldCase{"Blanks", F::NumRetries, " 7 ", ""},
         FieldCase{"FortyCharacters", F::WriteDelay, "1234567890123456789012345678901234567890",
                   "Please enter a positive integer."},

@@ -2,11 +2,11 @@
 // the port and its state as it changes, and how the last operation ended.
 #include "app/commandids.h"
 #include "app/framestatusbar.h"
-#include "app/portdlg.h"
+#include "dialogs/portdlg.h"
 #include "pages/control.h"
-#include "pages/controlid.h"
 #include "pages/propsheet.h"
 #include "tests/app/framefixture.h"
+#include "widgets/controlid.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -56,7 +56,8 @@ TEST_F(StatusBarTest, ThePortOpenWithItsLineAndTheOutcomesOfCommands)
     apptest::AnswerNextBox(box);
     FindControl<QPushButton>(frame->Sheet().ControlPage(), controlpanel::kRefresh)->click();
     EXPECT_TRUE(box.seen);
-    EXPECT_TRUE(Outcome().endsWith("  Motor controller is not responding")) << Outcome().toStdString();
+    EXPECT_TRUE(Outcome().endsWith("  Motor controller is not responding"))
+        << Outcome().toStdString();
     // A silent controller is not a closed port.
     EXPECT_EQ(Port(), SimPort() + ": open, 9600 8N1");
 }
@@ -72,7 +73,8 @@ TEST_F(StatusBarTest, APortThatDidNotOpenAtStartUpSaysWhichAndWhyAndIsLogged)
               std::string::npos);
     ChoosePort(sim.SlavePath());
     EXPECT_EQ(Port(), SimPort() + ": open, 9600 8N1");
-    EXPECT_TRUE(Outcome().endsWith("Port " + SimPort() + " opened at 9600 8N1")) << Outcome().toStdString();
+    EXPECT_TRUE(Outcome().endsWith("Port " + SimPort() + " opened at 9600 8N1"))
+        << Outcome().toStdString();
 }
 
 TEST_F(StatusBarTest, ALostLineIsShownAndABusyOneSaysSo)
@@ -92,7 +94,8 @@ TEST_F(StatusBarTest, ALostLineIsShownAndABusyOneSaysSo)
     apptest::SeenBox box;
     apptest::AnswerNextBox(box);
     ChoosePort(other.SlavePath());
-    EXPECT_EQ(Port(), QString::fromStdString(other.SlavePath()) + ": closed, busy (another program holds it)");
+    EXPECT_EQ(Port(), QString::fromStdString(other.SlavePath()) +
+                          ": closed, busy (another program holds it)");
     holder.Close();
     ChoosePort(other.SlavePath());
     EXPECT_EQ(Port(), QString::fromStdString(other.SlavePath()) + ": open, 9600 8N1");

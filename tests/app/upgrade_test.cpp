@@ -3,7 +3,7 @@
 // controller as the upgrade leaves it.
 #include "app/commandids.h"
 #include "app/framestatusbar.h"
-#include "pages/upgradedlg.h"
+#include "dialogs/upgradedlg.h"
 #include "sim/controllercells.h"
 #include "tests/app/framefixture.h"
 #include "tests/upgrade/upgradetestsupport.h"

@@ -2,12 +2,12 @@
 // it disables while it lives, the link's cancel source it sets, what Cancel,
 // Escape and the close box do, its range, a close of the window met while
 // pumping, and an owner that leaves by an exception.
+#include "dialogs/longoperation.h"
+#include "dialogs/upgradedlg.h"
 #include "pages/control.h"
-#include "pages/controlid.h"
-#include "pages/longoperation.h"
 #include "pages/propsheet.h"
-#include "pages/upgradedlg.h"
 #include "tests/app/framefixture.h"
+#include "widgets/controlid.h"
 
 #include <QCloseEvent>
 #include <QLabel>

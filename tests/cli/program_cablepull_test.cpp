@@ -5,8 +5,8 @@
 // within its retries, never hangs, and once the controller is back the
 // same command, run again, succeeds (an upgrade then finishes from the
 // bootloader).
-#include "clirun.h"
-#include "simserver.h"
+#include "tests/cli/clirun.h"
+#include "tests/cli/simserver.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/scratchdir.h"
 #include "tests/upgrade/upgradetestsupport.h"

@@ -1,8 +1,8 @@
 // dynaskop-cli as a real process: what it does when the controller is
 // silent, the device or a file is not there, the command line is wrong, or
 // the user interrupts it; and its help.
-#include "clirun.h"
-#include "simserver.h"
+#include "tests/cli/clirun.h"
+#include "tests/cli/simserver.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/scratchdir.h"
 

@@ -1,7 +1,7 @@
 // dynaskop-cli monitor as a real process against dynaskop-sim: the lines it
 // prints, the monitor log it records, how it ends and what it refuses.
-#include "clirun.h"
-#include "simserver.h"
+#include "tests/cli/clirun.h"
+#include "tests/cli/simserver.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/scratchdir.h"
 

@@ -1,6 +1,6 @@
 // dynaskop-cli ports as a real process: the list is the machine's own, so
 // only what holds on any machine is checked, and that both forms agree.
-#include "clirun.h"
+#include "tests/cli/clirun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
 // dynaskop-cli as a real process against dynaskop-sim on a pty: the
 // commands that only read, their text and JSON output, and the requests
 // they put on the line.
-#include "clirun.h"
-#include "simserver.h"
+#include "tests/cli/clirun.h"
+#include "tests/cli/simserver.h"
 #include "tests/support/ptypair.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // dynaskop-cli upgrade and check-hex as real processes against dynaskop-sim
 // on a pty: the verdicts, one controller, two at once with one silent, and
 // an upgrade cut off by the simulator's end that the next run finishes.
-#include "clirun.h"
-#include "simserver.h"
+#include "tests/cli/clirun.h"
+#include "tests/cli/simserver.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/scratchdir.h"
 #include "tests/upgrade/upgradetestsupport.h"

@@ -1,8 +1,8 @@
 // dynaskop-cli as a real process against dynaskop-sim on a pty: the
 // commands that write, which cells they write, and what they refuse; a
 // parameter set saved from one controller and restored to another.
-#include "clirun.h"
-#include "simserver.h"
+#include "tests/cli/clirun.h"
+#include "tests/cli/simserver.h"
 #include "tests/support/lockedfolder.h"
 #include "tests/support/scratchdir.h"
 

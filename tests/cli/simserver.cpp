@@ -1,4 +1,4 @@
-#include "simserver.h"
+#include "tests/cli/simserver.h"
 
 #include "tests/support/eventually.h"
 

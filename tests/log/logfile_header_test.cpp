@@ -1,6 +1,6 @@
 // A log opened with a header: the header is the file's first line, unstamped
 // and whatever the level, even while other threads are logging into it.
-#include "logtestsupport.h"
+#include "tests/log/logtestsupport.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "logtestsupport.h"
+#include "tests/log/logtestsupport.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 // Several views writing into one shared log file, each line naming its port.
 #include "log/prefixedlog.h"
-#include "logtestsupport.h"
+#include "tests/log/logtestsupport.h"
 
 #include <set>
 #include <string>

@@ -3,8 +3,8 @@
 // identifier and text, nothing clipped and nothing overlapping.
 #include "link/link.h"
 #include "pages/control.h"
-#include "pages/controlid.h"
 #include "tests/support/memorylog.h"
+#include "widgets/controlid.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

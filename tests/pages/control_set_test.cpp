@@ -3,7 +3,7 @@
 #include "tests/pages/controlfixture.h"
 
 #include "model/eepromcells.h"
-#include "pages/unwrittenmark.h"
+#include "widgets/unwrittenmark.h"
 
 #include <QApplication>
 #include <QSignalSpy>

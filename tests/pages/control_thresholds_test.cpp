@@ -2,7 +2,7 @@
 // the user moves either of them: a warning on each drag move and step that
 // goes too far, a silent correction when the interaction ends.
 #include "tests/pages/controlfixture.h"
-#include "tests/pages/sliderinput.h"
+#include "tests/support/sliderinput.h"
 #include "tests/support/waituntil.h"
 
 #include "model/eepromcells.h"

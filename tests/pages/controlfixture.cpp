@@ -1,4 +1,4 @@
-#include "controlfixture.h"
+#include "tests/pages/controlfixture.h"
 
 #include "model/eepromcells.h"
 

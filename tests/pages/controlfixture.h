@@ -2,11 +2,11 @@
 
 #include "link/link.h"
 #include "pages/control.h"
-#include "pages/controlid.h"
-#include "pages/trackbar.h"
 #include "sim/simcontroller.h"
-#include "tests/pages/messageboxcatcher.h"
 #include "tests/pages/probelog.h"
+#include "tests/support/messageboxcatcher.h"
+#include "widgets/controlid.h"
+#include "widgets/trackbar.h"
 
 #include <QCheckBox>
 #include <QLabel>

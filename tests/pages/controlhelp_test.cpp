@@ -1,13 +1,13 @@
 // What each window of the pages library tells the technician and a screen
 // reader: one table per window of names, the order Tab takes, and the
 // Alt+letters that clash; then the texts that follow what the window shows.
+#include "dialogs/memorydlg.h"
+#include "dialogs/monitorplot.h"
 #include "pages/control.h"
-#include "pages/memorydlg.h"
 #include "pages/monitor.h"
-#include "pages/monitorplot.h"
 #include "pages/throttle.h"
 #include "tests/pages/controlfixture.h"
-#include "tests/pages/helpcheck.h"
+#include "tests/support/helpcheck.h"
 #include "tests/support/simlinkfixture.h"
 
 #include <QImage>

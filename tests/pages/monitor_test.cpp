@@ -7,15 +7,15 @@
 #include "model/eepromcells.h"
 #include "monitor/poll.h"
 #include "pages/control.h"
-#include "pages/controlid.h"
 #include "pages/monitor.h"
 #include "sim/simcontroller.h"
-#include "tests/pages/messageboxcatcher.h"
 #include "tests/support/lockedfolder.h"
+#include "tests/support/messageboxcatcher.h"
 #include "tests/support/scratchdir.h"
 #include "tests/support/simlinkfixture.h"
 #include "tests/support/simrequests.h"
 #include "tests/support/waituntil.h"
+#include "widgets/controlid.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -3,19 +3,19 @@
 // 0x1000): what a read shows, the Set button's rules, what Set writes, a
 // cancel of the read and of the write (also one that meets a transaction in
 // flight), failures, and the graph.
+#include "dialogs/upgradedlg.h"
 #include "link/link.h"
 #include "link/packet.h"
 #include "model/builtincurves.h"
 #include "model/eepromcells.h"
-#include "pages/controlid.h"
 #include "pages/throttle.h"
-#include "pages/unwrittenmark.h"
-#include "pages/upgradedlg.h"
 #include "platform/cancelsource.h"
 #include "sim/simcontroller.h"
-#include "tests/pages/messageboxcatcher.h"
+#include "tests/support/messageboxcatcher.h"
 #include "tests/support/simlinkfixture.h"
 #include "tests/support/simrequests.h"
+#include "widgets/controlid.h"
+#include "widgets/unwrittenmark.h"
 
 #include <QFrame>
 #include <QImage>

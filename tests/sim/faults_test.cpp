@@ -1,6 +1,6 @@
 // Each fault of the simulated controller, seen from the tool's end.
 
-#include "simfixture.h"
+#include "tests/sim/simfixture.h"
 
 #include <algorithm>
 #include <set>

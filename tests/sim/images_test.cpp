@@ -1,6 +1,6 @@
 // The factory memory images and the JSON image file.
 
-#include "simfixture.h"
+#include "tests/sim/simfixture.h"
 #include "tests/support/scratchdir.h"
 
 #include <nlohmann/json.hpp>

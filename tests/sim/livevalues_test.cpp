@@ -1,7 +1,7 @@
 // The live RAM values of the Monitor page: moving smoothly and plausibly,
 // or frozen for tests that need fixed numbers.
 
-#include "simfixture.h"
+#include "tests/sim/simfixture.h"
 
 #include "sim/livevalues.h"
 

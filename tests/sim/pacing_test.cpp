@@ -3,7 +3,7 @@
 // bound only shows that a reply came at all, since a loaded machine may
 // always be slower.
 
-#include "simfixture.h"
+#include "tests/sim/simfixture.h"
 
 #include "sim/lineclock.h"
 

@@ -1,7 +1,7 @@
 // What the simulated controller answers to well-formed and malformed
 // requests, checked byte for byte on the pty.
 
-#include "simfixture.h"
+#include "tests/sim/simfixture.h"
 
 namespace simtest {
 namespace {

@@ -1,7 +1,7 @@
 // The dynaskop-sim program as the tool's tests run it: a separate process
 // that prints its slave first and ends cleanly on a signal.
 
-#include "ptyclient.h"
+#include "tests/sim/ptyclient.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/scratchdir.h"
 

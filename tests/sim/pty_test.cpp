@@ -1,7 +1,7 @@
 // The pty itself: the tool may close and reopen its end at will, Stop
 // hangs the line up, and the trace tells what went over it.
 
-#include "simfixture.h"
+#include "tests/sim/simfixture.h"
 
 #include <poll.h>
 #include <unistd.h>

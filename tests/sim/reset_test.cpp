@@ -1,7 +1,7 @@
 // Reset and the bootloader: the start-address cell in FLASH word 2 chooses
 // what runs after a reset, and the RAM mode byte at 0x50 tells which.
 
-#include "simfixture.h"
+#include "tests/sim/simfixture.h"
 
 namespace simtest {
 namespace {

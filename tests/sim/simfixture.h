@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ptyclient.h"
+#include "tests/sim/ptyclient.h"
 
 #include "sim/simcontroller.h"
 

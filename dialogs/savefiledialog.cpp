@@ -1,0 +1,46 @@
+#include "dialogs/savefiledialog.h"
+
+#include "platform/filesystem.h"
+#include "widgets/messagebox.h"
+
+#include <QFile>
+
+CSaveFileDialog::CSaveFileDialog(QWidget* parent) : QFileDialog(parent)
+{
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+}
+
+QString CSaveFileDialog::ReadOnlyText(const QString& path)
+{
+    return path + QStringLiteral("\nThis file is set to read-only.\n"
+                                 "Try again with a different file name.");
+}
+
+bool CSaveFileDialog::RefusedAsReadOnly(const QString& path)
+{
+    if (!platform::IsReadOnlyFile(QFile::encodeName(path).toStdString()))
+        return false;
+    ShowMessage(this, ReadOnlyText(path), QMessageBox::Warning);
+    return true;
+}
+
+void CSaveFileDialog::accept()
+{
+    // Before the question whether to replace it: a read-only file cannot be.
+    const QStringList chosen = selectedFiles();
+    if (!chosen.isEmpty() && RefusedAsReadOnly(chosen.front()))
+        return;
+    QFileDialog::accept();
+}
+
+std::optional<QString> CSaveFileDialog::ChooseFile()
+{
+    for (;;) {
+        if (exec() != QDialog::Accepted || selectedFiles().isEmpty())
+            return std::nullopt;
+        const QString path = selectedFiles().front();
+        if (!RefusedAsReadOnly(path))
+            return path;
+    }
+}

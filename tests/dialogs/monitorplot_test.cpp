@@ -1,0 +1,125 @@
+// The Monitor Plot window offscreen: what it keeps of the polls, how seldom
+// it repaints, pause, a monitor log read back, and its exports.
+#include "dialogs/monitorplot.h"
+#include "monitor/poll.h"
+#include "tests/support/messageboxcatcher.h"
+#include "tests/support/scratchdir.h"
+#include "widgets/plotview.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+PollFields Fields(std::initializer_list<std::pair<Gauge, const char*>> texts)
+{
+    PollFields fields;
+    for (const auto& [gauge, text] : texts) {
+        fields.text[static_cast<std::size_t>(gauge)] = text;
+        fields.shown.set(static_cast<std::size_t>(gauge));
+    }
+    return fields;
+}
+
+class MonitorPlotTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.Ok());
+        plot.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+    }
+
+    ScratchDir dir;
+    MessageBoxCatcher boxes;
+    CMonitorPlot plot;
+};
+
+} // namespace
+
+TEST_F(MonitorPlotTest, PollsBecomeStripsAndAFlurryOfThemOneRepaint)
+{
+    EXPECT_TRUE(plot.View().StripTitles().empty());
+    QTest::qWait(100);
+    const int before = plot.Paints();
+    for (int i = 0; i < 200; ++i)
+        plot.AddPoll(Fields({{Gauge::ThrottlePosition, "50"},
+                             {Gauge::OutputCurrent, "120.0"},
+                             {Gauge::BatteryCurrent, "60.2"},
+                             {Gauge::ErrorFlags, "0x05"}}));
+    QTest::qWait(3 * CMonitorPlot::kFrameMs);
+    EXPECT_EQ(plot.Samples().size(), 200u);
+    EXPECT_GE(plot.Paints() - before, 1);
+    EXPECT_LE(plot.Paints() - before, 3); // coalesced, not one per poll
+    EXPECT_EQ(plot.View().StripTitles(),
+              (std::vector<QString>{"Throttle Position (%)", "Current (Amps)", "Error Flags"}));
+    EXPECT_EQ(plot.Samples().back().Value(Gauge::ErrorFlags), 5.0);
+}
+
+TEST_F(MonitorPlotTest, PausedItKeepsThePollsButDrawsNone)
+{
+    plot.AddPoll(Fields({{Gauge::ThrottlePosition, "50"}}));
+    plot.SetPaused(true);
+    QTest::qWait(3 * CMonitorPlot::kFrameMs);
+    const int before = plot.Paints();
+    plot.AddPoll(Fields({{Gauge::ThrottlePosition, "60"}}));
+    QTest::qWait(3 * CMonitorPlot::kFrameMs);
+    EXPECT_EQ(plot.Paints(), before);
+    EXPECT_EQ(plot.Samples().size(), 2u);
+    plot.SetPaused(false);
+    EXPECT_FALSE(plot.IsPaused());
+}
+
+TEST_F(MonitorPlotTest, AMonitorLogIsShownWithItsBadLinesReported)
+{
+    const std::string path = dir.File("Monitor.log");
+    ScratchDir::Write(path, std::string(kMonitorLogHeader) + "\r\n" +
+                                "05/14/03 09:31:07.250  50,31.5,36.2,120.0,60.2,0x00\r\n" +
+                                "05/14/03 09:31:08.250  oops\r\n" +
+                                "05/14/03 09:31:09.250  52,31.6,36.1,121.0,62.9,0x00\r\n");
+    ASSERT_TRUE(plot.OpenLog(QString::fromStdString(path)));
+    EXPECT_EQ(plot.Samples().size(), 2u);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_TRUE(boxes.Texts()[0].contains("line 3: ")) << boxes.Texts()[0].toStdString();
+    EXPECT_EQ(plot.View().StripTitles().size(), 5u);
+    // Live polls go on being kept meanwhile, and come back.
+    plot.AddPoll(Fields({{Gauge::ThrottlePosition, "10"}}));
+    plot.ShowLive();
+    EXPECT_EQ(plot.Samples().size(), 1u);
+
+    boxes.Clear();
+    for (const std::string& bad : {std::string(), std::string("not a log\r\n")}) {
+        ScratchDir::Write(path, bad);
+        EXPECT_FALSE(plot.OpenLog(QString::fromStdString(path)));
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_TRUE(boxes.Texts()[0].contains("line 1: ")) << boxes.Texts()[0].toStdString();
+        boxes.Clear();
+    }
+    EXPECT_FALSE(plot.OpenLog(QString::fromStdString(dir.File("missing.log"))));
+    EXPECT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(plot.Samples().size(), 1u); // still the live polls
+}
+
+TEST_F(MonitorPlotTest, WhatItShowsIsSavedAsPngAndCsv)
+{
+    plot.AddPoll(Fields({{Gauge::BatteryVoltage, "36.2"}, {Gauge::ErrorFlags, "0x00"}}));
+    plot.AddPoll(Fields({{Gauge::BatteryVoltage, "36.1"}}));
+    QTest::qWait(3 * CMonitorPlot::kFrameMs);
+
+    const std::string csvPath = dir.File("plot.csv");
+    ASSERT_TRUE(plot.SaveCsv(QString::fromStdString(csvPath)));
+    const std::string csv = ScratchDir::Read(csvPath);
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "Time,Battery Voltage (Volts),Error Flags");
+    EXPECT_NE(csv.find(",36.2,0x00\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",36.1,\r\n"), std::string::npos) << csv;
+
+    const std::string pngPath = dir.File("plot.png");
+    ASSERT_TRUE(plot.SavePng(QString::fromStdString(pngPath)));
+    const QImage image(QString::fromStdString(pngPath));
+    EXPECT_EQ(image.size(), plot.View().size());
+    EXPECT_FALSE(plot.SaveCsv(QString::fromStdString(dir.File("no-such-dir/plot.csv"))));
+}
