@@ -4,6 +4,7 @@
 #include "dialogs/longoperation.h"
 #include "dialogs/savefiledialog.h"
 #include "link/link.h"
+#include "model/messagetext.h"
 #include "model/modeltable.h"
 #include "model/parameterset.h"
 #include "model/parametersetcompare.h"
@@ -234,9 +235,9 @@ void CParameterSetCommands::OnRestore()
     }
 
     if (report.outcome == RestoreOutcome::Done && report.remaining.empty()) {
-        m_outcome(QStringLiteral("Restored from %1: %2 written and verified")
-                      .arg(NameOf(chosen))
-                      .arg(report.written.size()));
+        m_outcome(
+            QStringLiteral("Restored from %1: %2").arg(NameOf(chosen)).arg(report.written.size()) +
+            QString::fromLatin1(kWrittenAndVerified));
         return;
     }
     QString text;

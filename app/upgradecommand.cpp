@@ -1,5 +1,6 @@
 #include "app/upgradecommand.h"
 
+#include "model/messagetext.h"
 #include "widgets/messagebox.h"
 
 #include <QFile>
@@ -66,8 +67,8 @@ void CUpgradeCommand::ShowNotResponding()
 
 void CUpgradeCommand::ShowUpgradeFailed()
 {
-    m_outcome(QStringLiteral("Upgrade failed"));
-    ShowMessage(&m_window, QStringLiteral("Upgrade failed"), QMessageBox::Warning);
+    m_outcome(QString::fromLatin1(kUpgradeFailed));
+    ShowMessage(&m_window, QString::fromLatin1(kUpgradeFailed), QMessageBox::Warning);
 }
 
 void CUpgradeCommand::Tell(const std::string& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/progresssink.h"
+#include "model/throttlecurve.h"
 #include "platform/cancelsource.h"
 
 #include <ostream>
@@ -50,7 +51,7 @@ private:
     platform::CancelSource* m_cancel;
     std::string m_caption;
     int m_lower = 0;
-    int m_upper = 256;
+    int m_upper = ThrottleCurve::kEntries;
     bool m_drawn = false;
     bool m_closed = false;
 };

@@ -50,9 +50,6 @@ public:
     bool IsThreshold() const { return m_threshold.has_value(); }
     // Which threshold; only for thresholds.
     Threshold GetThreshold() const { return m_threshold.value(); }
-    // printf format of the value label: "%d" of the position, or "%.1f" of
-    // a threshold's volts.
-    const char* Format() const { return IsThreshold() ? "%.1f" : "%d"; }
     // Text of the separate unit label; empty where there is none.
     const char* Unit() const { return m_unit; }
 

@@ -6,6 +6,7 @@
 #include "link/link.h"
 #include "link/zelexception.h"
 #include "log/log.h"
+#include "model/messagetext.h"
 #include "pages/pagehelp.h"
 #include "pages/propsheet.h"
 #include "widgets/controlid.h"
@@ -188,9 +189,9 @@ void CThrottle::WriteThrottleTable()
         ShowNotResponding(this);
         return;
     }
-    Q_EMIT Outcome(written.Complete()
-                       ? QStringLiteral("Throttle sensor and curve written and verified")
-                       : QString::fromLatin1(kNotCompletelyWritten));
+    Q_EMIT Outcome(written.Complete() ? QStringLiteral("Throttle sensor and curve") +
+                                            QString::fromLatin1(kWrittenAndVerified)
+                                      : QString::fromLatin1(kNotCompletelyWritten));
     if (!written.Complete()) {
         Link().Log().Log(2, "%s: %s", kNotCompletelyWritten, written.RewrittenText().c_str());
         ShowMessage(this, QString::fromLatin1(kNotCompletelyWritten), QMessageBox::Warning);

@@ -3,6 +3,7 @@
 #include "link/link.h"
 #include "model/messagetext.h"
 #include "model/progresssink.h"
+#include "model/throttlecurve.h"
 #include "upgrade/hexlines.h"
 #include "upgrade/upgradebackup.h"
 #include "upgrade/upgradefile.h"
@@ -166,7 +167,7 @@ private:
     bool Backup(ProgressSink& progress, std::size_t size)
     {
         progress.SetMessage("Saving the controller's parameters...");
-        progress.SetRange(0, 256);
+        progress.SetRange(0, ThrottleCurve::kEntries);
         progress.SetPos(0);
         const UpgradeBackup backup = SaveUpgradeBackup(m_link, m_options.backupDirectory, progress);
         progress.SetRange(0, static_cast<int>(size));

@@ -20,7 +20,6 @@ struct Descriptor {
     const char* jsonKey;
     uint8_t cell;
     bool threshold;
-    const char* format;
     const char* unit;
     int maximum40_60;
     int maximum16_30;
@@ -29,17 +28,17 @@ struct Descriptor {
 
 const Descriptor kDescriptors[] = {
     {ParameterId::MaxOutputCurrent, "Maximum Output Current", "max-current", "max_output_current",
-     4, false, "%d", "%", 100, 100, 100},
-    {ParameterId::UnderVoltage, "Under Voltage", "under-voltage", "under_voltage", 7, true, "%.1f",
-     "Volts", 234, 73, 0},
-    {ParameterId::OverVoltage, "Over Voltage", "over-voltage", "over_voltage", 16, true, "%.1f",
-     "Volts", 292, 146, 585},
+     4, false, "%", 100, 100, 100},
+    {ParameterId::UnderVoltage, "Under Voltage", "under-voltage", "under_voltage", 7, true, "Volts",
+     234, 73, 0},
+    {ParameterId::OverVoltage, "Over Voltage", "over-voltage", "over_voltage", 16, true, "Volts",
+     292, 146, 585},
     {ParameterId::ThrottleUpRate, "Throttle Up Rate", "throttle-up", "throttle_up_rate", 9, false,
-     "%d", "", 15, 15, 5},
+     "", 15, 15, 5},
     {ParameterId::ThrottleDownRate, "Throttle Down Rate", "throttle-down", "throttle_down_rate", 10,
-     false, "%d", "", 15, 15, 10},
-    {ParameterId::BrakeCurrent, "Brake Current", "brake-current", "brake_current", 11, false, "%d",
-     "%", 100, 100, 100},
+     false, "", 15, 15, 10},
+    {ParameterId::BrakeCurrent, "Brake Current", "brake-current", "brake_current", 11, false, "%",
+     100, 100, 100},
 };
 
 } // namespace
@@ -59,7 +58,6 @@ TEST(Parameters, DescribeTheSixSlidersInPageOrder)
         EXPECT_STREQ(p.JsonKey(), d.jsonKey);
         EXPECT_EQ(p.Cell(), d.cell);
         EXPECT_EQ(p.IsThreshold(), d.threshold);
-        EXPECT_STREQ(p.Format(), d.format);
         EXPECT_STREQ(p.Unit(), d.unit);
         EXPECT_EQ(p.Maximum(LookupModel(0)), d.maximum40_60);
         EXPECT_EQ(p.Maximum(LookupModel(8)), d.maximum16_30);
