@@ -9,6 +9,7 @@
 #include "link/packet.h"
 #include "presenters/memoryviewer.h"
 #include "sim/simcontroller.h"
+#include "tests/support/messageboxcatcher.h"
 #include "tests/support/simlinkfixture.h"
 #include "tests/support/simrequests.h"
 #include "tests/support/waituntil.h"
@@ -17,7 +18,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCursor>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,68 +52,6 @@ using Texts = std::array<QString, kViewerFields>;
 using Flags = std::array<bool, kViewerFields>;
 
 using testsupport::WaitUntil;
-
-// Answers every message box: notes what it said, presses OK, and makes the
-// box's owner the active window again at once, before the box's exec() has
-// returned, as a desktop that hands the activation straight back does; the
-// focus is then in the owner again while the code that showed the box goes
-// on. (The offscreen platform activates no window when a box goes, and its
-// own bookkeeping may take this activation away again later: Reactivate
-// below puts the dialog in front as a window manager would.) After a few
-// boxes it no longer gives the activation back, so that a chain of boxes
-// that would not end does end, and shows in the count.
-class BoxAnswerer : public QObject {
-public:
-    struct Box {
-        QString caption;
-        QString text;
-        QMessageBox::Icon icon;
-        QMessageBox::StandardButtons buttons;
-        bool waitCursor; // the wait cursor was showing over the box
-    };
-
-    explicit BoxAnswerer(std::function<QWidget*()> owner) : m_owner(std::move(owner))
-    {
-        m_timer.setInterval(2);
-        connect(&m_timer, &QTimer::timeout, this, &BoxAnswerer::Poll);
-        m_timer.start();
-    }
-
-    const std::vector<Box>& Boxes() const { return m_boxes; }
-    std::vector<QString> Texts() const
-    {
-        std::vector<QString> texts;
-        for (const Box& box : m_boxes)
-            texts.push_back(box.text);
-        return texts;
-    }
-    void Clear() { m_boxes.clear(); }
-
-private:
-    static constexpr std::size_t kMostBoxes = 8;
-
-    void Poll()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
-            return;
-        const QCursor* cursor = QApplication::overrideCursor();
-        m_boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                           cursor != nullptr && cursor->shape() == Qt::WaitCursor});
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-            ok->click();
-        else
-            box->reject();
-        QWidget* owner = m_owner();
-        if (owner != nullptr && owner->isVisible() && ++m_given <= kMostBoxes)
-            QApplication::setActiveWindow(owner);
-    }
-
-    std::function<QWidget*()> m_owner;
-    QTimer m_timer;
-    std::vector<Box> m_boxes;
-    std::size_t m_given = 0;
-};
 
 class MemoryDlgTest : public SimLinkTest {
 protected:
@@ -174,7 +112,7 @@ protected:
     }
 
     std::unique_ptr<CMemoryDlg> dialog;
-    BoxAnswerer boxes{[this] { return dialog.get(); }};
+    MessageBoxCatcher boxes{[this] { return dialog.get(); }};
 };
 
 struct Layout {
@@ -396,7 +334,7 @@ TEST_F(MemoryDlgTest, AFieldThatDoesNotParseStopsTheOperationBeforeAnythingIsSen
         boxes.Clear();
         ReadWrite();
         ASSERT_EQ(boxes.Boxes().size(), 1u);
-        const BoxAnswerer::Box& box = boxes.Boxes()[0];
+        const MessageBoxCatcher::Box& box = boxes.Boxes()[0];
         EXPECT_EQ(box.text, "Invalid number");
         EXPECT_EQ(box.caption, "Korvane Motor Control Monitor");
         EXPECT_EQ(box.icon, QMessageBox::Warning);

@@ -3,8 +3,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QWidget>
 
-MessageBoxCatcher::MessageBoxCatcher()
+#include <utility>
+
+MessageBoxCatcher::MessageBoxCatcher() : MessageBoxCatcher(nullptr) {}
+
+MessageBoxCatcher::MessageBoxCatcher(std::function<QWidget*()> owner) : m_owner(std::move(owner))
 {
     m_timer.setInterval(2);
     connect(&m_timer, &QTimer::timeout, this, &MessageBoxCatcher::Poll);
@@ -31,4 +36,9 @@ void MessageBoxCatcher::Poll()
         ok->click();
     else
         box->reject();
+    if (!m_owner)
+        return;
+    QWidget* owner = m_owner();
+    if (owner != nullptr && owner->isVisible() && ++m_reactivations <= kMostReactivations)
+        QApplication::setActiveWindow(owner);
 }
