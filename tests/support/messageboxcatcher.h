@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <vector>
 
 // Answers every message box that a page opens while the catcher lives: it
@@ -26,10 +27,14 @@ public:
     const std::vector<Box>& Boxes() const { return m_boxes; }
     std::vector<QString> Texts() const;
     void Clear() { m_boxes.clear(); }
+    // Runs while each box is still up, before it is answered: what the
+    // window under it shows meanwhile.
+    void WhileShown(std::function<void(const QMessageBox&)> look) { m_look = std::move(look); }
 
 private:
     void Poll();
 
     QTimer m_timer;
     std::vector<Box> m_boxes;
+    std::function<void(const QMessageBox&)> m_look;
 };
