@@ -51,17 +51,23 @@ CFrameStatusBar::CFrameStatusBar(QWidget* parent)
     layout->addWidget(m_outcome);
     m_port->setObjectName(QStringLiteral("portState"));
     m_outcome->setObjectName(QStringLiteral("lastOutcome"));
-    m_port->setAccessibleName(QStringLiteral("Port"));
-    m_outcome->setAccessibleName(QStringLiteral("Last operation"));
+    m_port->setAccessibleName(QString::fromLatin1(kPortName));
+    m_outcome->setAccessibleName(QString::fromLatin1(kOutcomeName));
     addWidget(lines, 1);
 }
 
 void CFrameStatusBar::ShowPort(const QString& text)
 {
     m_port->SetFullText(text);
+    // A screen reader reads a label's name, and a changed name as it
+    // changes: the name is what the line says, whole, however it is cut.
+    m_port->setAccessibleName(QStringLiteral("%1: %2").arg(QLatin1String(kPortName), text));
 }
 
 void CFrameStatusBar::ShowOutcome(const QString& text, const QTime& at)
 {
-    m_outcome->SetFullText(at.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ") + text);
+    const QString time = at.toString(QStringLiteral("HH:mm:ss"));
+    m_outcome->SetFullText(time + QStringLiteral("  ") + text);
+    m_outcome->setAccessibleName(
+        QStringLiteral("%1: %2 %3").arg(QLatin1String(kOutcomeName), time, text));
 }

@@ -44,6 +44,10 @@ public:
     QString OutcomeText() const { return m_outcome->FullText(); }
 
 private:
+    // What a screen reader calls each line before its text.
+    static constexpr char kPortName[] = "Port";
+    static constexpr char kOutcomeName[] = "Last operation";
+
     CElidedLabel* m_port;
     CElidedLabel* m_outcome;
 };

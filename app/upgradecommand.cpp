@@ -71,6 +71,15 @@ void CUpgradeCommand::ShowUpgradeFailed()
     ShowMessage(&m_window, QString::fromLatin1(kUpgradeFailed), QMessageBox::Warning);
 }
 
+bool CUpgradeCommand::UpgradeWithoutBackup(const std::string& reason)
+{
+    // Asked over the progress dialog, which holds the window's input.
+    QWidget* parent = m_operation ? static_cast<QWidget*>(&m_operation->Dialog()) : &m_window;
+    return AskYesNo(parent, QStringLiteral("The controller's parameters could not be saved (%1). "
+                                           "Upgrade without saving them?")
+                                .arg(QString::fromLocal8Bit(reason.c_str())));
+}
+
 void CUpgradeCommand::Tell(const std::string& text)
 {
     m_outcome(QString::fromLocal8Bit(text.c_str()));

@@ -36,6 +36,7 @@ public:
     void ShowFileError(const std::string& text) override;
     void ShowNotResponding() override;
     void ShowUpgradeFailed() override;
+    bool UpgradeWithoutBackup(const std::string& reason) override;
     void Tell(const std::string& text) override;
 
 private:

@@ -4,10 +4,13 @@
 #include "dialogs/portdlg.h"
 #include "dialogs/programdlg.h"
 #include "dialogs/upgradedlg.h"
+#include "presenters/portchoices.h"
 #include "widgets/controlhelp.h"
 
 #include <QLabel>
 #include <QSlider>
+
+#include <algorithm>
 
 namespace {
 
@@ -177,6 +180,17 @@ void ApplyPortDlgHelp(QWidget& dialog)
 {
     ApplyControlHelp(dialog, kPortHelp);
     SetTabOrder(dialog, kPortTabOrder);
+    // What Xon/Xoff costs is told with each button that chooses it.
+    const auto& handshakes = CPortDlg::kHandshakeIds;
+    for (const ControlHelp& row : kPortHelp) {
+        const auto* choice = std::find(handshakes.begin(), handshakes.end(), row.control.id);
+        if (choice == handshakes.end() ||
+            !TakesXonXoff(static_cast<int>(choice - handshakes.begin())))
+            continue;
+        if (QWidget* button = FindHelpControl(dialog, row.control))
+            SetControlHelp(*button, QString::fromLatin1(row.tooltip) + QLatin1Char(' ') +
+                                        QString::fromLatin1(kXonXoffHelp));
+    }
 
     // The slider's position is an index into the rate table; the rate the
     // label shows is what the technician needs to hear.

@@ -25,6 +25,8 @@ namespace {
 // The slider's ticks and its page step, in positions.
 constexpr int kTickInterval = 2;
 constexpr int kPageStep = 3;
+// Between the dialog's edge and its controls.
+constexpr int kMargin = 10;
 
 template <std::size_t N> QButtonGroup* GroupOf(QDialog& dialog, const std::array<int, N>& ids)
 {
@@ -79,6 +81,9 @@ CPortDlg::CPortDlg(CLink& link, const LineSettings& lineInForce, std::vector<Pre
     m_dataBitsGroup = GroupOf(*this, kDataBitsIds);
     m_stopBitsGroup = GroupOf(*this, kStopBitsIds);
     FillPresentPorts();
+    m_heightWithoutNote = height();
+    m_ui->handshakeNote->setText(QString::fromLatin1(kXonXoffNote));
+    connect(m_handshakeGroup, &QButtonGroup::idToggled, this, &CPortDlg::ShowHandshakeNote);
     Preset(ChoicesFor(m_link.PortName(), m_lineInForce));
     ApplyPortDlgHelp(*this);
 }
@@ -120,6 +125,18 @@ void CPortDlg::ShowRate(int position)
     if (position < 0 || position >= static_cast<int>(kBaudRateTable.size()))
         return;
     m_ui->baudLabel->setText(QString::number(kBaudRateTable[static_cast<std::size_t>(position)]));
+}
+
+void CPortDlg::ShowHandshakeNote()
+{
+    const bool shown = TakesXonXoff(Checked(*m_handshakeGroup).value_or(0));
+    if (shown == m_ui->handshakeNote->isVisibleTo(this))
+        return;
+    m_ui->handshakeNote->setVisible(shown);
+    // The note has a line of its own under the buttons, the dialog's
+    // margin below it.
+    const QRect note = m_ui->handshakeNote->geometry();
+    setFixedSize(width(), shown ? note.y() + note.height() + kMargin : m_heightWithoutNote);
 }
 
 PortChoices CPortDlg::Choices() const

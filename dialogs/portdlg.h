@@ -73,6 +73,7 @@ private:
     void Preset(const PortChoices& choices);
     void FillPresentPorts();
     void ShowRate(int position);
+    void ShowHandshakeNote();
 
     std::unique_ptr<Ui::CPortDlg> m_ui;
     CLink& m_link;
@@ -85,4 +86,5 @@ private:
     QButtonGroup* m_dataBitsGroup = nullptr;
     QButtonGroup* m_stopBitsGroup = nullptr;
     std::optional<LinkOpenOutcome> m_outcome;
+    int m_heightWithoutNote = 0; // the template's
 };

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -193,12 +194,17 @@ void CMonitor::OnPollerEnded(unsigned run, bool failed, const PollFields& fields
     // What the failed poll read before the failure stays shown.
     ShowFields(fields);
     m_polling = false;
-    m_start->setText(QStringLiteral("St&art"));
-    m_refresh->setEnabled(true);
     if (failed) {
         Q_EMIT Outcome(QString::fromLatin1(kNotResponding));
+        // The page shows the run under way until the box is dismissed, and
+        // is idle only then; a page closed meanwhile is left as it is.
+        const QPointer<CMonitor> self(this);
         ShowNotResponding(this);
+        if (self.isNull() || m_closed || run != m_run)
+            return;
     }
+    m_start->setText(QStringLiteral("St&art"));
+    m_refresh->setEnabled(true);
 }
 
 void CMonitor::ShowFields(const PollFields& fields)

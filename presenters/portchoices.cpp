@@ -30,6 +30,11 @@ int BaudRatePosition(uint32_t rate)
     return found == kBaudRateTable.end() ? 0 : static_cast<int>(found - kBaudRateTable.begin());
 }
 
+bool TakesXonXoff(int handshake)
+{
+    return (handshake & 1) != 0;
+}
+
 PortChoices ChoicesFor(const std::string& portName, const LineSettings& line)
 {
     PortChoices c;
@@ -65,7 +70,7 @@ std::string PortNameOf(const PortChoices& choices)
 LineSettings LineFrom(const PortChoices& choices, const LineSettings& line)
 {
     LineSettings out = line;
-    out.outXonXoff = (choices.handshake & 1) != 0;
+    out.outXonXoff = TakesXonXoff(choices.handshake);
     out.rtsControl = (choices.handshake & 2) != 0 ? kRtsHandshake : kRtsDisabled;
     out.baudRate = kBaudRateTable[static_cast<std::size_t>(
         std::clamp(choices.baudPosition, 0, static_cast<int>(kBaudRateTable.size()) - 1))];

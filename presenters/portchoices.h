@@ -30,6 +30,18 @@ struct PortChoices {
     std::optional<int> stopBits;          // 0 one, 1 two
 };
 
+// Xon/Xoff, alone or with RTS/CTS: the line then takes every 0x11 (XON)
+// and 0x13 (XOFF) that arrives as flow control and never hands it on, so a
+// reply holding either byte comes in short and finds no match.
+bool TakesXonXoff(int handshake);
+
+// What the help of the buttons that choose Xon/Xoff adds, and the one line
+// the dialog shows under its buttons while Xon/Xoff is chosen.
+inline constexpr char kXonXoffHelp[] =
+    "Xon/Xoff takes the bytes 0x11 and 0x13 out of the controller's replies: most reads then fail.";
+inline constexpr char kXonXoffNote[] =
+    "Xon/Xoff takes 0x11 and 0x13 out of the replies: most reads then fail.";
+
 // The choices that show the port name and the line: a name equal to COM1
 // to COM4 whatever its case picks that button, any other goes to the field.
 PortChoices ChoicesFor(const std::string& portName, const LineSettings& line);

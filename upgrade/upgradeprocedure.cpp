@@ -171,6 +171,13 @@ private:
         progress.SetPos(0);
         const UpgradeBackup backup = SaveUpgradeBackup(m_link, m_options.backupDirectory, progress);
         progress.SetRange(0, static_cast<int>(size));
+        if (!backup.saved && m_face.UpgradeWithoutBackup(backup.reason)) {
+            const std::string text =
+                "Parameters not saved (" + backup.reason + "): upgrading without them";
+            m_log.Log(2, "%s", text.c_str());
+            m_face.Tell(text);
+            return true;
+        }
         if (!backup.saved) {
             const std::string text = "Backup not written, nothing changed: " + backup.reason;
             m_log.Log(2, "%s", text.c_str());

@@ -38,6 +38,16 @@ public:
     virtual void ShowFileError(const std::string& text) = 0;
     virtual void ShowNotResponding() = 0;
     virtual void ShowUpgradeFailed() = 0;
+    // The parameters could not be saved before the first write (the reason
+    // names the file or folder): true goes on without them, as an upgrade
+    // told to make no backup does; false stops it with nothing changed. A
+    // face that cannot ask (the command line, whose --no-backup is said
+    // beforehand) stops.
+    virtual bool UpgradeWithoutBackup(const std::string& reason)
+    {
+        static_cast<void>(reason);
+        return false;
+    }
     // A step worth telling beyond the log: the controller found in its
     // bootloader, the backup's name, why a backup could not be made.
     virtual void Tell(const std::string& text) = 0;

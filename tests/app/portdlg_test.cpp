@@ -412,3 +412,45 @@ TEST_F(PortDlgTest, ThePortAndLineChosenAreStoredAtClose)
     EXPECT_EQ(apptest::StoredValue("XonXoff").toInt(), 1);
     EXPECT_EQ(apptest::StoredValue("RtsControl").toInt(), 0);
 }
+
+TEST_F(PortDlgTest, XonXoffIsToldToCostTheRepliesBesideTheChoice)
+{
+    StartAndRefresh();
+    const QString help = "Xon/Xoff takes the bytes 0x11 and 0x13 out of the controller's replies: "
+                         "most reads then fail.";
+    const QString note = "Xon/Xoff takes 0x11 and 0x13 out of the replies: most reads then fail.";
+    WithDialog([&](CPortDlg& d) {
+        auto* shown = d.findChild<QLabel*>(QStringLiteral("handshakeNote"));
+        ASSERT_NE(shown, nullptr);
+        const int plainHeight = d.height();
+        EXPECT_FALSE(shown->isVisible());
+        // None, Xon/Xoff, RTS/CTS, Both: the two with Xon/Xoff say it.
+        for (const int choice : {1, 2, 3, 0, 3, 1}) {
+            QRadioButton& button =
+                Radio(d, CPortDlg::kHandshakeIds[static_cast<std::size_t>(choice)]);
+            const bool xonXoff = choice == 1 || choice == 3;
+            button.click();
+            EXPECT_EQ(shown->isVisible(), xonXoff) << choice;
+            EXPECT_EQ(button.toolTip().contains(". " + help + "</p>"), xonXoff) << choice;
+            EXPECT_EQ(button.whatsThis(), button.toolTip()) << choice;
+            if (xonXoff) {
+                EXPECT_EQ(shown->text(), note);
+                // One line, whole, inside the dialog grown to hold it.
+                EXPECT_LE(shown->sizeHint().width(), shown->width());
+                EXPECT_LE(shown->sizeHint().height(), shown->height());
+                EXPECT_LE(shown->geometry().bottom(), d.height());
+                EXPECT_GT(d.height(), plainHeight);
+            } else {
+                EXPECT_EQ(d.height(), plainHeight) << choice;
+            }
+        }
+        Ok(d);
+    });
+    // A line on Xon/Xoff shows the note as the dialog opens.
+    WithDialog([&](CPortDlg& d) {
+        auto* shown = d.findChild<QLabel*>(QStringLiteral("handshakeNote"));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isVisible());
+        d.reject();
+    });
+}

@@ -8,9 +8,12 @@
 #include "tests/app/framefixture.h"
 #include "widgets/controlid.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <string>
 
 using apptest::FrameTest;
 using apptest::WaitUntil;
@@ -125,4 +128,35 @@ TEST_F(StatusBarTest, ANameOfAnyLengthIsCutInTheMiddleAndTheWindowKeepsItsSize)
     EXPECT_TRUE(label->text().endsWith("not found"));
     EXPECT_FALSE(label->text().contains('\n'));
     EXPECT_EQ(label->toolTip(), Port());
+}
+
+namespace {
+
+// What a screen reader is given of a status-bar line.
+std::string SpokenName(const CFrameStatusBar& bar, const char* line)
+{
+    QAccessibleInterface* face =
+        QAccessible::queryAccessibleInterface(bar.findChild<CElidedLabel*>(line));
+    return face == nullptr ? std::string() : face->text(QAccessible::Name).toStdString();
+}
+
+} // namespace
+
+TEST_F(StatusBarTest, AScreenReaderIsGivenEachLineAsItShowsKeptCurrent)
+{
+    StoreSimPort();
+    StartAndRefresh();
+    ASSERT_TRUE(WaitUntil([&] { return Outcome().endsWith("  Control Panel read"); }));
+    const CFrameStatusBar& bar = frame->Status();
+    const std::string path = SimPort().toStdString();
+    const auto time = [&] { return Outcome().left(8).toStdString(); };
+    EXPECT_EQ(SpokenName(bar, "portState"), "Port: " + path + ": open, 9600 8N1");
+    EXPECT_EQ(SpokenName(bar, "lastOutcome"), "Last operation: " + time() + " Control Panel read");
+
+    ASSERT_TRUE(frame->SendCommand(command::kReset));
+    EXPECT_EQ(SpokenName(bar, "lastOutcome"), "Last operation: " + time() + " Controller reset");
+    sim.Stop(); // the cable pulled
+    ASSERT_TRUE(WaitUntil([&] { return Port().contains("lost"); }, 2000));
+    EXPECT_EQ(SpokenName(bar, "portState"),
+              "Port: " + path + ": lost (the cable or adapter went away)");
 }

@@ -45,7 +45,8 @@ protected:
     // or cancelled when empty. While the progress dialog is up, what it
     // says and whether the window takes input are recorded, and its Cancel
     // is clicked once the writing pass has reached cancelAtPosition. Every
-    // message box is recorded, "caption: text", and answered with OK.
+    // message box is recorded, "caption: text", and answered with OK, a
+    // question with `answer`, noting whether No was its default.
     void Upgrade(const std::string& path, int cancelAtPosition = 0)
     {
         apptest::OnNextModal<QFileDialog>([path](QFileDialog* dialog) {
@@ -59,7 +60,12 @@ protected:
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 boxes.push_back(box->windowTitle().toStdString() + ": " +
                                 box->text().toStdString());
-                box->accept();
+                if (QAbstractButton* yesOrNo = box->button(answer)) {
+                    noByDefault = box->defaultButton() == box->button(QMessageBox::No);
+                    yesOrNo->click();
+                } else {
+                    box->accept();
+                }
             }
             CUpgradeDlg* dialog = frame->findChild<CUpgradeDlg*>();
             if (dialog == nullptr || !dialog->isVisible())
@@ -84,6 +90,8 @@ protected:
     std::set<std::string> messages;
     std::vector<std::string> boxes;
     bool windowTookInput = false;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    bool noByDefault = false;
 };
 
 } // namespace
@@ -147,4 +155,48 @@ TEST_F(UpgradeCommandTest, CancelInTheWritingPassLeavesTheBootloaderAndTheNextUp
     EXPECT_EQ(Outcome(), "Upgrade successful: 80 words written and verified");
     EXPECT_EQ(sim.Ram(sim::cells::kMode), sim::cells::kModeProgram);
     EXPECT_EQ(sim.Flash(0x100 + 79), 0x0413);
+}
+
+TEST_F(UpgradeCommandTest, ABackupThatCannotBeWrittenAsksAndYesUpgradesWithoutIt)
+{
+    // A file where the backup's folder should be: nothing can be saved
+    // there, whoever runs the test.
+    std::filesystem::rename(m_dir.File("Logs"), m_dir.File("Logs.moved"));
+    std::ofstream(m_dir.File("Logs")) << "not a folder";
+    const std::string question = "Korvane Motor Control Monitor: The controller's parameters "
+                                 "could not be saved (";
+    const std::string asked = "). Upgrade without saving them?";
+    struct Case {
+        QMessageBox::StandardButton answer;
+        std::size_t boxCount;
+        std::string outcome;
+        uint16_t firstWord;
+        uint16_t lastWord;
+    };
+    const uint16_t first = sim.Flash(0x100);
+    const uint16_t last = sim.Flash(0x100 + 79);
+    for (const Case& c :
+         {Case{QMessageBox::No, 2, "Upgrade failed: backup not written", first, last},
+          Case{QMessageBox::Yes, 1, "Upgrade successful: 80 words written and verified", 0x0100,
+               0x0413}}) {
+        boxes.clear();
+        noByDefault = false;
+        answer = c.answer;
+        Upgrade(hexPath);
+
+        ASSERT_EQ(boxes.size(), c.boxCount) << c.answer;
+        EXPECT_THAT(boxes[0], testing::StartsWith(question));
+        EXPECT_THAT(boxes[0], testing::HasSubstr("Logs"));
+        EXPECT_THAT(boxes[0], testing::EndsWith(asked));
+        EXPECT_TRUE(noByDefault);
+        if (c.boxCount == 2) {
+            EXPECT_EQ(boxes[1], "Korvane Motor Control Monitor: Upgrade failed");
+        }
+        EXPECT_THAT(Outcome(), testing::StartsWith(c.outcome));
+        EXPECT_EQ(sim.Flash(0x100), c.firstWord) << c.answer;
+        EXPECT_EQ(sim.Flash(0x100 + 79), c.lastWord);
+        EXPECT_EQ(sim.Flash(sim::cells::kStartAddressCell), sim::cells::kStartProgram);
+        EXPECT_EQ(sim.Ram(sim::cells::kMode), sim::cells::kModeProgram);
+        EXPECT_TRUE(frame->isEnabled());
+    }
 }

@@ -220,7 +220,7 @@ TEST_F(MonitorPageTest, UntickingTheLastBoxStopsPolling)
     EXPECT_FALSE(Button(ids::kStart).isEnabled());
 }
 
-TEST_F(MonitorPageTest, AFailedPollEndsPollingWithTheMessage)
+TEST_F(MonitorPageTest, AFailedPollEndsPollingWithTheMessageAndIsIdleOnlyOnceItIsDismissed)
 {
     Click(Control<QRadioButton>(ids::kIntervalButtons[0]));
     Tick(G::OutputCurrent);
@@ -228,11 +228,19 @@ TEST_F(MonitorPageTest, AFailedPollEndsPollingWithTheMessage)
     ASSERT_TRUE(WaitUntil([&] { return Readout(G::OutputCurrent) == "120.0"; }));
     link.SetRetries(1);
     link.SetRetryDelay(5);
+    QString startWhileShown;
+    bool refreshWhileShown = true;
+    boxes.WhileShown([&](const QMessageBox&) {
+        startWhileShown = Button(ids::kStart).text();
+        refreshWhileShown = Button(ids::kRefresh).isEnabled();
+    });
     sim::SimFaults silent;
     silent.silent = true;
     sim.SetFaults(silent);
     ASSERT_TRUE(WaitUntil([&] { return !boxes.Boxes().empty(); }));
     EXPECT_EQ(boxes.Texts(), std::vector<QString>{"Motor controller is not responding"});
+    EXPECT_EQ(startWhileShown, "St&op");
+    EXPECT_FALSE(refreshWhileShown);
     EXPECT_FALSE(page->IsPolling());
     EXPECT_EQ(Button(ids::kStart).text(), "St&art");
     EXPECT_TRUE(Button(ids::kRefresh).isEnabled());

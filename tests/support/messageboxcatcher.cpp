@@ -32,6 +32,8 @@ void MessageBoxCatcher::Poll()
     const QCursor* cursor = QApplication::overrideCursor();
     m_boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
                        cursor != nullptr && cursor->shape() == Qt::WaitCursor});
+    if (m_look)
+        m_look(*box);
     if (QAbstractButton* ok = box->button(QMessageBox::Ok))
         ok->click();
     else

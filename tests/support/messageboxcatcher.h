@@ -40,6 +40,9 @@ public:
     const std::vector<Box>& Boxes() const { return m_boxes; }
     std::vector<QString> Texts() const;
     void Clear() { m_boxes.clear(); }
+    // Runs while each box is still up, before it is answered: what the
+    // window under it shows meanwhile.
+    void WhileShown(std::function<void(const QMessageBox&)> look) { m_look = std::move(look); }
 
 private:
     static constexpr std::size_t kMostReactivations = 8;
@@ -50,4 +53,5 @@ private:
     QTimer m_timer;
     std::vector<Box> m_boxes;
     std::size_t m_reactivations = 0;
+    std::function<void(const QMessageBox&)> m_look;
 };
