@@ -72,6 +72,7 @@ CThrottle::CThrottle(CLink& link, CLongOperations* operations, QWidget* parent)
     connect(TemplateControl<QPushButton>(*this, throttlepage::kRefresh), &QPushButton::clicked,
             this, &CThrottle::ReadThrottleTable);
     ApplyThrottleHelp(*this);
+    UpdateButtons();
 }
 
 CThrottle::~CThrottle() = default;
@@ -123,8 +124,14 @@ std::optional<uint8_t> CThrottle::CheckedSensorCode() const
 void CThrottle::ReadThrottleTable()
 {
     m_readOnce = true;
+    // Until the whole table has been read the page knows no curve of the
+    // controller's, so "Custom" holds nothing that could be chosen.
+    m_stored = nullptr;
+    m_chosen = nullptr;
+    ShowCurve(nullptr);
     m_curves.ClearCustom();
     CWaitCursor wait;
+    bool complete = false;
     try {
         const uint8_t code = m_sensor.ReadType();
         m_storedSensor = code;
@@ -135,18 +142,25 @@ void CThrottle::ReadThrottleTable()
         {
             CLongOperation operation(window(), Sheet(), m_operations, Link(),
                                      QStringLiteral("Reading Throttle Table..."));
-            m_table.Read(m_curves, &operation.Progress());
+            complete = m_table.Read(m_curves, &operation.Progress());
         }
-        const ThrottleCurve& recognised = m_curves.Recognise();
-        m_stored = &recognised;
-        m_chosen = &recognised;
-        ShowCurve(m_chosen);
-        m_curveButtons[4]->setEnabled(m_stored == &m_curves.Custom());
+    } catch (const CCancelledException&) {
+        // Cancelled before the table: a read that did not complete.
     } catch (const CZelException&) {
+        m_curves.ClearCustom();
         RedrawGraph();
         Q_EMIT Outcome(QString::fromLatin1(kNotResponding));
         ShowNotResponding(this);
         return;
+    }
+    if (complete) {
+        const ThrottleCurve& recognised = m_curves.Recognise();
+        m_stored = &recognised;
+        m_chosen = &recognised;
+        ShowCurve(m_chosen);
+    } else {
+        // The entries read so far are no table the controller holds.
+        m_curves.ClearCustom();
     }
     RedrawGraph();
     Q_EMIT Outcome(QStringLiteral("Throttle sensor and curve read"));
@@ -160,7 +174,9 @@ void CThrottle::WriteThrottleTable()
     ThrottleTable::Written written; // complete when the curve needs no write
     bool answered = true;
     try {
-        if (m_chosen != nullptr && m_chosen != m_stored) {
+        // Only a built-in curve is ever written: "Custom" is the table the
+        // controller holds, chosen only while the page holds it whole.
+        if (m_chosen != nullptr && m_chosen != m_stored && m_chosen != &m_curves.Custom()) {
             m_table.ReadAddress();
             {
                 CLongOperation operation(window(), Sheet(), m_operations, Link(),
@@ -183,7 +199,7 @@ void CThrottle::WriteThrottleTable()
     } catch (const CZelException&) {
         answered = false;
     }
-    UpdateSetButton();
+    UpdateButtons();
     if (!answered) {
         Q_EMIT Outcome(QString::fromLatin1(kNotResponding));
         ShowNotResponding(this);
@@ -208,11 +224,12 @@ void CThrottle::OnSensorClicked()
 {
     for (CSymbolLabel* label : m_symbolLabels)
         label->update();
-    UpdateSetButton();
+    UpdateButtons();
 }
 
-void CThrottle::UpdateSetButton()
+void CThrottle::UpdateButtons()
 {
+    m_curveButtons[4]->setEnabled(m_stored == &m_curves.Custom());
     bool enable = false;
     if (m_chosen != m_stored) {
         enable = true;
@@ -249,7 +266,7 @@ void CThrottle::RedrawGraph()
 {
     update(m_graph->geometry());
     repaint(m_graph->geometry());
-    UpdateSetButton();
+    UpdateButtons();
 }
 
 void CThrottle::paintEvent(QPaintEvent* event)

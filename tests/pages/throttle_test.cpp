@@ -232,16 +232,121 @@ TEST_F(ThrottlePageTest, ACancelledWriteLeavesNoStoredCurveAndSetEnabled)
     EXPECT_FALSE(SetEnabled());
 }
 
-TEST_F(ThrottlePageTest, ACancelledReadIsCustomWithZerosAfterTheCancelPoint)
+// Where a read of the controller's table ends before its last entry.
+struct UnfinishedReadCase {
+    const char* what;
+    // Replies the controller sends before it falls silent; 0 for a
+    // controller that answers everything.
+    unsigned repliesBeforeSilence;
+    int cancelAt; // the progress point that cancels, -1 for none
+    // The last FLASH entry asked for, -1 for none.
+    int lastEntryAsked;
+    bool refresh; // a Refresh after a read of a Custom table, else the first read
+};
+
+class UnfinishedReadTest : public ThrottlePageTest,
+                           public testing::WithParamInterface<UnfinishedReadCase> {};
+
+TEST_P(UnfinishedReadTest, LeavesNoCurveAndCustomDisabledAndSetWritesNoTable)
 {
-    CancelAt(16);
-    page->OnSetActive();
+    const UnfinishedReadCase& c = GetParam();
+    // A table of no curve, so that a read of it enables "Custom".
+    ThrottleCurve::Table values = kSCurveTable;
+    values[100] = static_cast<uint8_t>(values[100] + 1);
+    PutTable(values);
+    EXPECT_FALSE(Curve(4).isEnabled()); // before any read
+    if (c.refresh) {
+        page->OnSetActive();
+        ASSERT_TRUE(Curve(4).isChecked());
+        ASSERT_TRUE(Curve(4).isEnabled());
+    }
+
+    link.SetRetries(1);
+    sim.ClearTrace();
+    if (c.repliesBeforeSilence == 0 && c.cancelAt < 0)
+        SetFaults([](sim::SimFaults& f) { f.silent = true; });
+    else if (c.repliesBeforeSilence != 0)
+        SetFaults([&](sim::SimFaults& f) { f.silentAfterReplies = c.repliesBeforeSilence; });
+    if (c.cancelAt >= 0)
+        CancelAt(c.cancelAt);
+    if (c.refresh)
+        Click(Control<QPushButton>(ids::kRefresh));
+    else
+        page->OnSetActive();
     cancelTimer.stop();
+    const std::vector<int> asked = RequestedAddresses(sim, OP_READFLASH);
+    if (c.lastEntryAsked < 0) {
+        EXPECT_TRUE(asked.empty());
+        EXPECT_EQ(RequestedAddresses(sim, OP_READEEPROM).back(), eeprom::kSensorType);
+    } else
+        EXPECT_EQ(asked.back(), 0x1000 + c.lastEntryAsked);
+    EXPECT_EQ(boxes.Texts().size(), c.cancelAt < 0 ? 1u : 0u);
+
+    // The controller answers again: "Custom" cannot be chosen, so "&Set"
+    // has nothing to write.
+    sim.SetFaults({});
+    EXPECT_EQ(page->StoredCurve(), nullptr);
+    EXPECT_EQ(page->ChosenCurve(), nullptr);
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_FALSE(Curve(i).isChecked()) << i;
+    EXPECT_FALSE(Curve(4).isEnabled());
+    Click(Curve(4));
+    EXPECT_EQ(page->ChosenCurve(), nullptr);
+    EXPECT_FALSE(SetEnabled());
+    sim.ClearTrace();
+    Click(Control<QPushButton>(ids::kSet));
+    EXPECT_TRUE(RequestedAddresses(sim, OP_WRITEFLASH).empty());
+
+    // A built-in curve is written whole; the next whole read is "Custom"
+    // again only for a table of no curve.
+    Click(Curve(1));
+    EXPECT_TRUE(SetEnabled());
+    Click(Control<QPushButton>(ids::kSet));
+    EXPECT_EQ(RequestedAddresses(sim, OP_WRITEFLASH).size(), 256u);
+    EXPECT_EQ(page->StoredCurve()->Name(), "SCurve");
+    EXPECT_FALSE(Curve(4).isEnabled());
+}
+
+// A read asks EEPROM 22 and 23, then 0 and 1, then the entries: the
+// controller that falls silent after 140 replies leaves entry 136
+// unanswered.
+INSTANTIATE_TEST_SUITE_P(
+    Ends, UnfinishedReadTest,
+    testing::Values(UnfinishedReadCase{"FailsAtTheSensorType", 0, -1, -1, false},
+                    UnfinishedReadCase{"FailsAtTheSensorTypeOnRefresh", 0, -1, -1, true},
+                    UnfinishedReadCase{"FailsAtEntry136", 140, -1, 136, false},
+                    UnfinishedReadCase{"FailsAtEntry136OnRefresh", 140, -1, 136, true},
+                    UnfinishedReadCase{"CancelledAtEntry16", 0, 16, 16, false},
+                    UnfinishedReadCase{"CancelledAtEntry16OnRefresh", 0, 16, 16, true}),
+    [](const testing::TestParamInfo<UnfinishedReadCase>& p) { return std::string(p.param.what); });
+
+TEST_F(ThrottlePageTest, CustomIsEnabledOnlyWhileTheControllerHoldsTheTableRead)
+{
+    ThrottleCurve::Table values = kSCurveTable;
+    values[100] = static_cast<uint8_t>(values[100] + 1);
+    PutTable(values);
+    page->OnSetActive();
+    EXPECT_TRUE(Curve(4).isEnabled());
+
+    // A whole write of another curve replaces the table read.
+    Click(Curve(0));
+    EXPECT_TRUE(Curve(4).isEnabled());
+    Click(Control<QPushButton>(ids::kSet));
+    EXPECT_EQ(page->StoredCurve()->Name(), "Linear");
+    EXPECT_FALSE(Curve(4).isEnabled());
+
+    // So does a write cut short.
+    PutTable(values);
+    Click(Control<QPushButton>(ids::kRefresh));
     EXPECT_TRUE(Curve(4).isChecked());
     EXPECT_TRUE(Curve(4).isEnabled());
-    const ThrottleCurve::Table& read = page->ChosenCurve()->Values();
-    for (std::size_t i = 0; i < read.size(); ++i)
-        EXPECT_EQ(read[i], i <= 16 ? kLinearTable[i] : 0) << i;
+    Click(Curve(2));
+    CancelAt(16);
+    Click(Control<QPushButton>(ids::kSet));
+    cancelTimer.stop();
+    EXPECT_EQ(page->StoredCurve(), nullptr);
+    EXPECT_FALSE(Curve(4).isEnabled());
+    EXPECT_TRUE(SetEnabled());
 }
 
 TEST_F(ThrottlePageTest, ACancelDuringATransactionInFlightEndsItWithoutWaitingOutTheRetries)
@@ -277,8 +382,7 @@ TEST_F(ThrottlePageTest, ACancelDuringATransactionInFlightEndsItWithoutWaitingOu
     arm.stop();
     sim.SetTraceListener(nullptr);
 
-    // Ended as a cancelled read: entry 17 asked once, no box, the entries
-    // read kept.
+    // Ended as a cancelled read: entry 17 asked once, no box, no curve.
     ASSERT_TRUE(armed);
     std::vector<int> expected;
     for (int i = 0; i <= 17; ++i)
@@ -287,10 +391,8 @@ TEST_F(ThrottlePageTest, ACancelDuringATransactionInFlightEndsItWithoutWaitingOu
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_TRUE(page->findChildren<CUpgradeDlg*>().empty());
     EXPECT_TRUE(page->isEnabled());
-    EXPECT_TRUE(Curve(4).isChecked());
-    const ThrottleCurve::Table& read = page->ChosenCurve()->Values();
-    for (std::size_t i = 0; i < read.size(); ++i)
-        EXPECT_EQ(read[i], i <= 16 ? kLinearTable[i] : 0) << i;
+    EXPECT_EQ(page->ChosenCurve(), nullptr);
+    EXPECT_FALSE(Curve(4).isEnabled());
 
     // The link has its cancel source back: the next read goes through.
     sim.SetFaults({});
