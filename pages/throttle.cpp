@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kNotCompletelyWritten[] = "Throttle table not completely written";
@@ -163,7 +165,8 @@ void CThrottle::ReadThrottleTable()
         m_curves.ClearCustom();
     }
     RedrawGraph();
-    Q_EMIT Outcome(QStringLiteral("Throttle sensor and curve read"));
+    Q_EMIT Outcome(complete ? QStringLiteral("Throttle sensor and curve read")
+                            : QStringLiteral("Throttle sensor and curve read cancelled"));
 }
 
 void CThrottle::WriteThrottleTable()
@@ -177,7 +180,6 @@ void CThrottle::WriteThrottleTable()
         // Only a built-in curve is ever written: "Custom" is the table the
         // controller holds, chosen only while the page holds it whole.
         if (m_chosen != nullptr && m_chosen != m_stored && m_chosen != &m_curves.Custom()) {
-            m_table.ReadAddress();
             {
                 CLongOperation operation(window(), Sheet(), m_operations, Link(),
                                          QStringLiteral("Writing Throttle Table..."));
@@ -193,8 +195,8 @@ void CThrottle::WriteThrottleTable()
         answered = written.end != ThrottleTable::Written::End::NotResponding;
         if (answered) {
             const uint8_t code = CheckedSensorCode().value_or(throttlepage::kNoSensor);
-            m_storedSensor = code;
             m_sensor.WriteType(code);
+            m_storedSensor = code;
         }
     } catch (const CZelException&) {
         answered = false;
@@ -230,18 +232,16 @@ void CThrottle::OnSensorClicked()
 void CThrottle::UpdateButtons()
 {
     m_curveButtons[4]->setEnabled(m_stored == &m_curves.Custom());
-    bool enable = false;
-    if (m_chosen != m_stored) {
-        enable = true;
-    } else if (m_storedSensor) {
-        bool known = false;
-        for (std::size_t i = 0; i < m_sensorButtons.size(); ++i)
-            if (throttlepage::kSensorCodes[i] == *m_storedSensor) {
-                known = true;
-                enable = !m_sensorButtons[i]->isChecked();
-            }
-        if (!known)
-            enable = CheckedSensorCode().has_value();
+    bool enable = m_chosen != m_stored;
+    if (!enable) {
+        // A stored code that no button shows (or none known yet) differs
+        // from any checked one.
+        const std::optional<uint8_t> checked = CheckedSensorCode();
+        const bool shown =
+            m_storedSensor.has_value() &&
+            std::find(throttlepage::kSensorCodes.begin(), throttlepage::kSensorCodes.end(),
+                      *m_storedSensor) != throttlepage::kSensorCodes.end();
+        enable = shown ? checked != m_storedSensor : checked.has_value();
     }
     m_set->setEnabled(enable);
     MarkUnwrittenChoices();
@@ -253,7 +253,7 @@ void CThrottle::MarkUnwrittenChoices()
     for (QRadioButton* button : m_curveButtons)
         MarkUnwritten(*button, curveDiffers && button->isChecked(), false);
     const std::optional<uint8_t> checked = CheckedSensorCode();
-    const bool sensorDiffers = m_storedSensor.has_value() && checked && checked != m_storedSensor;
+    const bool sensorDiffers = checked && checked != m_storedSensor;
     for (std::size_t i = 0; i < m_sensorButtons.size(); ++i) {
         const bool mark = sensorDiffers && m_sensorButtons[i]->isChecked();
         MarkUnwritten(*m_sensorButtons[i], mark, false);

@@ -69,7 +69,7 @@ public:
     void Reload() override { ReadThrottleTable(); }
 
     // The curve the page believes the controller holds, and the one chosen;
-    // nullptr for none (before a read, after a partial write).
+    // nullptr for none (before a read, after a read or a write cut short).
     const ThrottleCurve* StoredCurve() const { return m_stored; }
     const ThrottleCurve* ChosenCurve() const { return m_chosen; }
     std::optional<uint8_t> StoredSensorCode() const { return m_storedSensor; }
