@@ -5,11 +5,12 @@
 #include "widgets/dialogframe.h"
 #include "widgets/messagebox.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 
@@ -60,6 +61,15 @@ CUpgradeDlg::CUpgradeDlg(QWidget* mainWindow, QWidget* sheet, const QString& mes
     Identify(m_bar, kBarId);
     Identify(m_cancelButton, kCancelId);
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { m_cancel.Cancel(); });
+    // A click on a window disabled under the dialog (the main window, the
+    // plot) makes the window manager activate it, and a disabled window
+    // takes no key: the dialog takes the activation back, so that Escape
+    // still cancels.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        const QWidget* active = QApplication::activeWindow();
+        if (active != nullptr && active != this && !active->isEnabled())
+            activateWindow();
+    });
     ApplyUpgradeDlgHelp(*this);
 
     m_message->setText(message);

@@ -18,6 +18,9 @@ class QPushButton;
 // holds it as a local object gets them back on every way out, exceptions
 // included.
 //
+// It keeps the keyboard while it lives: a window disabled under it that
+// becomes active (a click on the main window) gives the activation back.
+//
 // Cancel, Escape and the close box only set the cancel flag (for good);
 // the owner reads it between its steps and destroys the dialog itself.
 // CLongOperation opens it with the window's long-operation scope and hands

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kNotCompletelyWritten[] = "Throttle table not completely written";
@@ -72,6 +74,7 @@ CThrottle::CThrottle(CLink& link, CLongOperations* operations, QWidget* parent)
     connect(TemplateControl<QPushButton>(*this, throttlepage::kRefresh), &QPushButton::clicked,
             this, &CThrottle::ReadThrottleTable);
     ApplyThrottleHelp(*this);
+    UpdateButtons();
 }
 
 CThrottle::~CThrottle() = default;
@@ -123,8 +126,14 @@ std::optional<uint8_t> CThrottle::CheckedSensorCode() const
 void CThrottle::ReadThrottleTable()
 {
     m_readOnce = true;
+    // Until the whole table has been read the page knows no curve of the
+    // controller's, so "Custom" holds nothing that could be chosen.
+    m_stored = nullptr;
+    m_chosen = nullptr;
+    ShowCurve(nullptr);
     m_curves.ClearCustom();
     CWaitCursor wait;
+    bool complete = false;
     try {
         const uint8_t code = m_sensor.ReadType();
         m_storedSensor = code;
@@ -135,21 +144,29 @@ void CThrottle::ReadThrottleTable()
         {
             CLongOperation operation(window(), Sheet(), m_operations, Link(),
                                      QStringLiteral("Reading Throttle Table..."));
-            m_table.Read(m_curves, &operation.Progress());
+            complete = m_table.Read(m_curves, &operation.Progress());
         }
-        const ThrottleCurve& recognised = m_curves.Recognise();
-        m_stored = &recognised;
-        m_chosen = &recognised;
-        ShowCurve(m_chosen);
-        m_curveButtons[4]->setEnabled(m_stored == &m_curves.Custom());
+    } catch (const CCancelledException&) {
+        // Cancelled before the table: a read that did not complete.
     } catch (const CZelException&) {
+        m_curves.ClearCustom();
         RedrawGraph();
         Q_EMIT Outcome(QString::fromLatin1(kNotResponding));
         ShowNotResponding(this);
         return;
     }
+    if (complete) {
+        const ThrottleCurve& recognised = m_curves.Recognise();
+        m_stored = &recognised;
+        m_chosen = &recognised;
+        ShowCurve(m_chosen);
+    } else {
+        // The entries read so far are no table the controller holds.
+        m_curves.ClearCustom();
+    }
     RedrawGraph();
-    Q_EMIT Outcome(QStringLiteral("Throttle sensor and curve read"));
+    Q_EMIT Outcome(complete ? QStringLiteral("Throttle sensor and curve read")
+                            : QStringLiteral("Throttle sensor and curve read cancelled"));
 }
 
 void CThrottle::WriteThrottleTable()
@@ -160,8 +177,9 @@ void CThrottle::WriteThrottleTable()
     ThrottleTable::Written written; // complete when the curve needs no write
     bool answered = true;
     try {
-        if (m_chosen != nullptr && m_chosen != m_stored) {
-            m_table.ReadAddress();
+        // Only a built-in curve is ever written: "Custom" is the table the
+        // controller holds, chosen only while the page holds it whole.
+        if (m_chosen != nullptr && m_chosen != m_stored && m_chosen != &m_curves.Custom()) {
             {
                 CLongOperation operation(window(), Sheet(), m_operations, Link(),
                                          QStringLiteral("Writing Throttle Table..."));
@@ -177,13 +195,13 @@ void CThrottle::WriteThrottleTable()
         answered = written.end != ThrottleTable::Written::End::NotResponding;
         if (answered) {
             const uint8_t code = CheckedSensorCode().value_or(throttlepage::kNoSensor);
-            m_storedSensor = code;
             m_sensor.WriteType(code);
+            m_storedSensor = code;
         }
     } catch (const CZelException&) {
         answered = false;
     }
-    UpdateSetButton();
+    UpdateButtons();
     if (!answered) {
         Q_EMIT Outcome(QString::fromLatin1(kNotResponding));
         ShowNotResponding(this);
@@ -208,23 +226,22 @@ void CThrottle::OnSensorClicked()
 {
     for (CSymbolLabel* label : m_symbolLabels)
         label->update();
-    UpdateSetButton();
+    UpdateButtons();
 }
 
-void CThrottle::UpdateSetButton()
+void CThrottle::UpdateButtons()
 {
-    bool enable = false;
-    if (m_chosen != m_stored) {
-        enable = true;
-    } else if (m_storedSensor) {
-        bool known = false;
-        for (std::size_t i = 0; i < m_sensorButtons.size(); ++i)
-            if (throttlepage::kSensorCodes[i] == *m_storedSensor) {
-                known = true;
-                enable = !m_sensorButtons[i]->isChecked();
-            }
-        if (!known)
-            enable = CheckedSensorCode().has_value();
+    m_curveButtons[4]->setEnabled(m_stored == &m_curves.Custom());
+    bool enable = m_chosen != m_stored;
+    if (!enable) {
+        // A stored code that no button shows (or none known yet) differs
+        // from any checked one.
+        const std::optional<uint8_t> checked = CheckedSensorCode();
+        const bool shown =
+            m_storedSensor.has_value() &&
+            std::find(throttlepage::kSensorCodes.begin(), throttlepage::kSensorCodes.end(),
+                      *m_storedSensor) != throttlepage::kSensorCodes.end();
+        enable = shown ? checked != m_storedSensor : checked.has_value();
     }
     m_set->setEnabled(enable);
     MarkUnwrittenChoices();
@@ -236,7 +253,7 @@ void CThrottle::MarkUnwrittenChoices()
     for (QRadioButton* button : m_curveButtons)
         MarkUnwritten(*button, curveDiffers && button->isChecked(), false);
     const std::optional<uint8_t> checked = CheckedSensorCode();
-    const bool sensorDiffers = m_storedSensor.has_value() && checked && checked != m_storedSensor;
+    const bool sensorDiffers = checked && checked != m_storedSensor;
     for (std::size_t i = 0; i < m_sensorButtons.size(); ++i) {
         const bool mark = sensorDiffers && m_sensorButtons[i]->isChecked();
         MarkUnwritten(*m_sensorButtons[i], mark, false);
@@ -249,7 +266,7 @@ void CThrottle::RedrawGraph()
 {
     update(m_graph->geometry());
     repaint(m_graph->geometry());
-    UpdateSetButton();
+    UpdateButtons();
 }
 
 void CThrottle::paintEvent(QPaintEvent* event)

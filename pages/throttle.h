@@ -48,7 +48,10 @@ inline constexpr uint8_t kNoSensor = kSensorNone;
 // A write that ends before the whole table is written (cancelled or
 // failed) leaves the controller with a table that is partly the new curve:
 // the page then knows no stored curve, says so, and keeps "&Set" enabled,
-// so that the next "&Set" writes the whole table.
+// so that the next "&Set" writes the whole table. A read that ends before
+// the whole table is read leaves the page with no stored or chosen curve
+// either. "&Set" writes only a built-in curve: "Custom" is the table read
+// from the controller, chosen only while the controller holds it.
 //
 // The user-interface thread only.
 class CThrottle : public CPage {
@@ -66,7 +69,7 @@ public:
     void Reload() override { ReadThrottleTable(); }
 
     // The curve the page believes the controller holds, and the one chosen;
-    // nullptr for none (before a read, after a partial write).
+    // nullptr for none (before a read, after a read or a write cut short).
     const ThrottleCurve* StoredCurve() const { return m_stored; }
     const ThrottleCurve* ChosenCurve() const { return m_chosen; }
     std::optional<uint8_t> StoredSensorCode() const { return m_storedSensor; }
@@ -83,7 +86,10 @@ private:
     // Marks the checked curve and sensor button where they differ from
     // what the controller holds.
     void MarkUnwrittenChoices();
-    void UpdateSetButton();
+    // "Custom" is enabled only while the page holds the controller's whole
+    // table and it is none of the built-in curves; "&Set" while a choice
+    // differs from what the controller holds.
+    void UpdateButtons();
     void RedrawGraph();
     void ShowSensor(uint8_t code);
     void ShowCurve(const ThrottleCurve* curve);

@@ -1,8 +1,10 @@
 // The progress dialog of a long operation over the real main window: what
 // it disables while it lives, the link's cancel source it sets, what Cancel,
 // Escape and the close box do, its range, a close of the window met while
-// pumping, and an owner that leaves by an exception.
+// pumping, an owner that leaves by an exception, and a click on a window
+// disabled under it, which leaves it the keyboard.
 #include "dialogs/longoperation.h"
+#include "dialogs/monitorplot.h"
 #include "dialogs/upgradedlg.h"
 #include "pages/control.h"
 #include "pages/propsheet.h"
@@ -16,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 using apptest::FrameTest;
 using apptest::WaitUntil;
@@ -43,6 +47,11 @@ protected:
 enum class Way { CancelButton, Escape, CloseBox };
 
 class UpgradeDlgCancelTest : public UpgradeDlgTest, public testing::WithParamInterface<Way> {};
+
+// The windows disabled under the dialog.
+enum class Clicked { MainWindow, Plot };
+
+class UpgradeDlgFocusTest : public UpgradeDlgTest, public testing::WithParamInterface<Clicked> {};
 
 } // namespace
 
@@ -177,3 +186,46 @@ TEST_F(UpgradeDlgTest, AnOwnerLeavingByAnExceptionGetsBothWindowsBack)
     EXPECT_FALSE(frame->LongOperations().IsRunning());
     EXPECT_EQ(frame->Link().GetCancelSource(), nullptr);
 }
+
+TEST_P(UpgradeDlgFocusTest, AClickOnADisabledWindowLeavesTheKeyboardWithTheDialog)
+{
+    QWidget* clicked = frame.data();
+    if (GetParam() == Clicked::Plot) {
+        frame->OnMonitorPlot();
+        clicked = frame->MonitorPlot();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(clicked));
+    }
+    auto operation = Open();
+    CUpgradeDlg* dialog = &operation->Dialog();
+    ASSERT_TRUE(
+        WaitUntil([&] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }));
+    ASSERT_FALSE(clicked->isEnabled());
+
+    std::vector<QWindow*> activated;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, dialog,
+                     [&](QWindow* window) { activated.push_back(window); });
+    // A window manager activates the window a click lands on; the offscreen
+    // platform has none, so the test does what it would.
+    const QPoint inside = clicked->rect().center();
+    QTest::mousePress(clicked, Qt::LeftButton, {}, inside);
+    clicked->activateWindow();
+    QTest::mouseRelease(clicked, Qt::LeftButton, {}, inside);
+    ASSERT_TRUE(WaitUntil([&] {
+        return std::find(activated.begin(), activated.end(), clicked->windowHandle()) !=
+               activated.end();
+    }));
+    EXPECT_TRUE(
+        WaitUntil([&] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }));
+
+    // Escape goes where a keyboard sends it: to the window with the focus.
+    ASSERT_NE(QGuiApplication::focusWindow(), nullptr);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+    dialog->PumpMessages();
+    EXPECT_TRUE(dialog->IsCancelled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, UpgradeDlgFocusTest,
+                         testing::Values(Clicked::MainWindow, Clicked::Plot),
+                         [](const testing::TestParamInfo<Clicked>& p) {
+                             return std::string(p.param == Clicked::Plot ? "Plot" : "MainWindow");
+                         });

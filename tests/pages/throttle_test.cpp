@@ -8,6 +8,7 @@
 #include "link/packet.h"
 #include "model/builtincurves.h"
 #include "model/eepromcells.h"
+#include "model/messagetext.h"
 #include "pages/throttle.h"
 #include "platform/cancelsource.h"
 #include "sim/simcontroller.h"
@@ -26,14 +27,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace ids = throttlepage;
+
+constexpr char kReadCancelled[] = "Throttle sensor and curve read cancelled";
 
 class ThrottlePageTest : public SimLinkTest {
 protected:
@@ -45,6 +50,8 @@ protected:
         sim.SetEeprom(eeprom::kSensorType, 255);
         sim.SetEeprom(eeprom::kOptions, 1);
         page = std::make_unique<CThrottle>(link, nullptr);
+        QObject::connect(page.get(), &CPage::Outcome,
+                         [this](const QString& text) { outcomes.push_back(text); });
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     }
@@ -96,6 +103,7 @@ protected:
     }
 
     MessageBoxCatcher boxes;
+    std::vector<QString> outcomes; // what the page told the status bar
     QTimer cancelTimer;
     std::unique_ptr<CThrottle> page;
 };
@@ -160,6 +168,94 @@ TEST_F(ThrottlePageTest, SetWithTheCurveUnchangedWritesOnlyTheSensorCode)
     EXPECT_EQ(page->StoredSensorCode(), 1);
 }
 
+TEST_F(ThrottlePageTest, BeforeAnySensorCodeIsKnownATickedSensorEnablesSet)
+{
+    // The first read finds no reply to its first request, EEPROM 22.
+    link.SetRetries(1);
+    SetFaults([](sim::SimFaults& f) { f.silent = true; });
+    page->OnSetActive();
+    ASSERT_EQ(boxes.Texts(), std::vector<QString>{kNotResponding});
+    sim.SetFaults({});
+    EXPECT_EQ(page->StoredSensorCode(), std::nullopt);
+    EXPECT_FALSE(SetEnabled());
+
+    Click(Sensor(2)); // 0 - 5V
+    EXPECT_TRUE(SetEnabled());
+    EXPECT_TRUE(Sensor(2).property(kUnwrittenProperty).toBool());
+    sim.ClearTrace();
+    Click(Control<QPushButton>(ids::kSet));
+    EXPECT_EQ(EepromWrites(), (std::vector<std::pair<int, int>>{{22, 1}}));
+    EXPECT_TRUE(RequestedAddresses(sim, OP_WRITEFLASH).empty());
+    EXPECT_EQ(page->StoredSensorCode(), 1);
+    EXPECT_FALSE(SetEnabled());
+}
+
+TEST_F(ThrottlePageTest, AReadCancelledBeforeTheTableSaysSoAndAsksNothing)
+{
+    // As a stop signal leaves the link: cancelled before the first request.
+    platform::CancelSource stop;
+    stop.Cancel();
+    link.SetCancelSource(&stop);
+    sim.ClearTrace();
+    page->OnSetActive();
+    link.SetCancelSource(nullptr);
+    EXPECT_EQ(sim.RequestCount(), 0u);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(outcomes, std::vector<QString>{kReadCancelled});
+    EXPECT_EQ(page->ChosenCurve(), nullptr);
+    EXPECT_FALSE(Curve(4).isEnabled());
+}
+
+struct SensorWriteFailure {
+    const char* what;
+    bool newCurve; // S-Curve chosen too, its table written whole first
+    std::function<void(sim::SimFaults&)> faults;
+};
+
+class SensorWriteFailureTest : public ThrottlePageTest,
+                               public testing::WithParamInterface<SensorWriteFailure> {};
+
+TEST_P(SensorWriteFailureTest, KeepsTheStoredCodeAndSetEnabled)
+{
+    const SensorWriteFailure& c = GetParam();
+    page->OnSetActive(); // Linear, sensor 255
+    link.SetRetries(1);
+    if (c.newCurve)
+        Click(Curve(1));
+    Click(Sensor(2)); // 0 - 5V, code 1
+    SetFaults(c.faults);
+    Click(Control<QPushButton>(ids::kSet));
+    EXPECT_EQ(boxes.Texts(), std::vector<QString>{kNotResponding});
+    sim.SetFaults({});
+    EXPECT_EQ(sim.Eeprom(eeprom::kSensorType), 255);
+    EXPECT_EQ(page->StoredSensorCode(), 255);
+    ASSERT_NE(page->StoredCurve(), nullptr);
+    EXPECT_EQ(page->StoredCurve()->Name(), c.newCurve ? "SCurve" : "Linear");
+    EXPECT_TRUE(Sensor(2).isChecked());
+    EXPECT_TRUE(Sensor(2).property(kUnwrittenProperty).toBool());
+    EXPECT_TRUE(SetEnabled());
+
+    // The next Set writes the code alone.
+    sim.ClearTrace();
+    Click(Control<QPushButton>(ids::kSet));
+    EXPECT_EQ(EepromWrites(), (std::vector<std::pair<int, int>>{{22, 1}}));
+    EXPECT_TRUE(RequestedAddresses(sim, OP_WRITEFLASH).empty());
+    EXPECT_EQ(page->StoredSensorCode(), 1);
+    EXPECT_FALSE(SetEnabled());
+}
+
+// The code's write is taken and forgotten; or, after the table's address
+// (2 replies) and its 256 entries, each confirmed by a read-back, nothing
+// the tool sends reaches the controller.
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SensorWriteFailureTest,
+    testing::Values(SensorWriteFailure{"TheWriteDoesNotStick", false,
+                                       [](sim::SimFaults& f) { f.writesDoNotStick = true; }},
+                    SensorWriteFailure{
+                        "TheLineBreaksAfterTheTable", true,
+                        [](sim::SimFaults& f) { f.haltToolOutputAfterReplies = 2 + 256; }}),
+    [](const testing::TestParamInfo<SensorWriteFailure>& p) { return std::string(p.param.what); });
+
 struct SensorCase {
     const char* what;
     uint8_t code;
@@ -190,6 +286,10 @@ TEST_P(ThrottleSensorTest, TheStoredCodeAndTheOptionBitRuleTheSensorButtons)
     ASSERT_FALSE(writes.empty());
     EXPECT_EQ(writes.back(), (std::pair<int, int>{22, c.written}));
     EXPECT_EQ(RequestedAddresses(sim, OP_WRITEFLASH).size(), 256u);
+    // The table's address, asked once.
+    const std::vector<int> reads = RequestedAddresses(sim, OP_READEEPROM);
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), eeprom::kThrottleTableLow), 1);
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), eeprom::kThrottleTableHigh), 1);
     EXPECT_EQ(page->StoredCurve()->Name(), "Inductive");
 }
 
@@ -232,16 +332,125 @@ TEST_F(ThrottlePageTest, ACancelledWriteLeavesNoStoredCurveAndSetEnabled)
     EXPECT_FALSE(SetEnabled());
 }
 
-TEST_F(ThrottlePageTest, ACancelledReadIsCustomWithZerosAfterTheCancelPoint)
+// Where a read of the controller's table ends before its last entry.
+struct UnfinishedReadCase {
+    const char* what;
+    // Replies the controller sends before it falls silent; 0 for a
+    // controller that answers everything.
+    unsigned repliesBeforeSilence;
+    int cancelAt; // the progress point that cancels, -1 for none
+    // The last FLASH entry asked for, -1 for none.
+    int lastEntryAsked;
+    bool refresh; // a Refresh after a read of a Custom table, else the first read
+    const char* outcome;
+};
+
+class UnfinishedReadTest : public ThrottlePageTest,
+                           public testing::WithParamInterface<UnfinishedReadCase> {};
+
+TEST_P(UnfinishedReadTest, LeavesNoCurveAndCustomDisabledAndSetWritesNoTable)
 {
-    CancelAt(16);
-    page->OnSetActive();
+    const UnfinishedReadCase& c = GetParam();
+    // A table of no curve, so that a read of it enables "Custom".
+    ThrottleCurve::Table values = kSCurveTable;
+    values[100] = static_cast<uint8_t>(values[100] + 1);
+    PutTable(values);
+    EXPECT_FALSE(Curve(4).isEnabled()); // before any read
+    if (c.refresh) {
+        page->OnSetActive();
+        ASSERT_TRUE(Curve(4).isChecked());
+        ASSERT_TRUE(Curve(4).isEnabled());
+    }
+
+    link.SetRetries(1);
+    sim.ClearTrace();
+    if (c.repliesBeforeSilence == 0 && c.cancelAt < 0)
+        SetFaults([](sim::SimFaults& f) { f.silent = true; });
+    else if (c.repliesBeforeSilence != 0)
+        SetFaults([&](sim::SimFaults& f) { f.silentAfterReplies = c.repliesBeforeSilence; });
+    if (c.cancelAt >= 0)
+        CancelAt(c.cancelAt);
+    if (c.refresh)
+        Click(Control<QPushButton>(ids::kRefresh));
+    else
+        page->OnSetActive();
     cancelTimer.stop();
+    const std::vector<int> asked = RequestedAddresses(sim, OP_READFLASH);
+    if (c.lastEntryAsked < 0) {
+        EXPECT_TRUE(asked.empty());
+        EXPECT_EQ(RequestedAddresses(sim, OP_READEEPROM).back(), eeprom::kSensorType);
+    } else
+        EXPECT_EQ(asked.back(), 0x1000 + c.lastEntryAsked);
+    EXPECT_EQ(boxes.Texts().size(), c.cancelAt < 0 ? 1u : 0u);
+    ASSERT_FALSE(outcomes.empty());
+    EXPECT_EQ(outcomes.back(), QString::fromLatin1(c.outcome));
+
+    // The controller answers again: "Custom" cannot be chosen, so "&Set"
+    // has nothing to write.
+    sim.SetFaults({});
+    EXPECT_EQ(page->StoredCurve(), nullptr);
+    EXPECT_EQ(page->ChosenCurve(), nullptr);
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_FALSE(Curve(i).isChecked()) << i;
+    EXPECT_FALSE(Curve(4).isEnabled());
+    Click(Curve(4));
+    EXPECT_EQ(page->ChosenCurve(), nullptr);
+    EXPECT_FALSE(SetEnabled());
+    sim.ClearTrace();
+    Click(Control<QPushButton>(ids::kSet));
+    EXPECT_TRUE(RequestedAddresses(sim, OP_WRITEFLASH).empty());
+
+    // A built-in curve is written whole; the next whole read is "Custom"
+    // again only for a table of no curve.
+    Click(Curve(1));
+    EXPECT_TRUE(SetEnabled());
+    Click(Control<QPushButton>(ids::kSet));
+    EXPECT_EQ(RequestedAddresses(sim, OP_WRITEFLASH).size(), 256u);
+    EXPECT_EQ(page->StoredCurve()->Name(), "SCurve");
+    EXPECT_FALSE(Curve(4).isEnabled());
+}
+
+// A read asks EEPROM 22 and 23, then 0 and 1, then the entries: the
+// controller that falls silent after 140 replies leaves entry 136
+// unanswered.
+INSTANTIATE_TEST_SUITE_P(
+    Ends, UnfinishedReadTest,
+    testing::Values(
+        UnfinishedReadCase{"FailsAtTheSensorType", 0, -1, -1, false, kNotResponding},
+        UnfinishedReadCase{"FailsAtTheSensorTypeOnRefresh", 0, -1, -1, true, kNotResponding},
+        UnfinishedReadCase{"FailsAtEntry136", 140, -1, 136, false, kNotResponding},
+        UnfinishedReadCase{"FailsAtEntry136OnRefresh", 140, -1, 136, true, kNotResponding},
+        UnfinishedReadCase{"CancelledAtEntry16", 0, 16, 16, false, kReadCancelled},
+        UnfinishedReadCase{"CancelledAtEntry16OnRefresh", 0, 16, 16, true, kReadCancelled}),
+    [](const testing::TestParamInfo<UnfinishedReadCase>& p) { return std::string(p.param.what); });
+
+TEST_F(ThrottlePageTest, CustomIsEnabledOnlyWhileTheControllerHoldsTheTableRead)
+{
+    ThrottleCurve::Table values = kSCurveTable;
+    values[100] = static_cast<uint8_t>(values[100] + 1);
+    PutTable(values);
+    page->OnSetActive();
+    EXPECT_TRUE(Curve(4).isEnabled());
+
+    // A whole write of another curve replaces the table read.
+    Click(Curve(0));
+    EXPECT_TRUE(Curve(4).isEnabled());
+    Click(Control<QPushButton>(ids::kSet));
+    EXPECT_EQ(page->StoredCurve()->Name(), "Linear");
+    EXPECT_FALSE(Curve(4).isEnabled());
+
+    // So does a write cut short.
+    PutTable(values);
+    Click(Control<QPushButton>(ids::kRefresh));
     EXPECT_TRUE(Curve(4).isChecked());
     EXPECT_TRUE(Curve(4).isEnabled());
-    const ThrottleCurve::Table& read = page->ChosenCurve()->Values();
-    for (std::size_t i = 0; i < read.size(); ++i)
-        EXPECT_EQ(read[i], i <= 16 ? kLinearTable[i] : 0) << i;
+    Click(Curve(2));
+    CancelAt(16);
+    Click(Control<QPushButton>(ids::kSet));
+    cancelTimer.stop();
+    EXPECT_EQ(page->StoredCurve(), nullptr);
+    EXPECT_FALSE(Curve(4).isEnabled());
+    EXPECT_TRUE(SetEnabled());
 }
 
 TEST_F(ThrottlePageTest, ACancelDuringATransactionInFlightEndsItWithoutWaitingOutTheRetries)
@@ -277,8 +486,7 @@ TEST_F(ThrottlePageTest, ACancelDuringATransactionInFlightEndsItWithoutWaitingOu
     arm.stop();
     sim.SetTraceListener(nullptr);
 
-    // Ended as a cancelled read: entry 17 asked once, no box, the entries
-    // read kept.
+    // Ended as a cancelled read: entry 17 asked once, no box, no curve.
     ASSERT_TRUE(armed);
     std::vector<int> expected;
     for (int i = 0; i <= 17; ++i)
@@ -287,16 +495,16 @@ TEST_F(ThrottlePageTest, ACancelDuringATransactionInFlightEndsItWithoutWaitingOu
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_TRUE(page->findChildren<CUpgradeDlg*>().empty());
     EXPECT_TRUE(page->isEnabled());
-    EXPECT_TRUE(Curve(4).isChecked());
-    const ThrottleCurve::Table& read = page->ChosenCurve()->Values();
-    for (std::size_t i = 0; i < read.size(); ++i)
-        EXPECT_EQ(read[i], i <= 16 ? kLinearTable[i] : 0) << i;
+    EXPECT_EQ(page->ChosenCurve(), nullptr);
+    EXPECT_FALSE(Curve(4).isEnabled());
+    EXPECT_EQ(outcomes, std::vector<QString>{kReadCancelled});
 
     // The link has its cancel source back: the next read goes through.
     sim.SetFaults({});
     Click(Control<QPushButton>(ids::kRefresh));
     EXPECT_EQ(page->StoredCurve()->Name(), "Linear");
     EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(outcomes.back(), QStringLiteral("Throttle sensor and curve read"));
 }
 
 TEST_F(ThrottlePageTest, AControllerThatStopsAnsweringGivesTheMessageAndTheWindowBack)
