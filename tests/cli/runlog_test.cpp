@@ -2,10 +2,12 @@
 // share the file with each line naming its port.
 #include "cli/clierror.h"
 #include "cli/runlog.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/scratchdir.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,17 +44,19 @@ TEST(RunLog, OnePortLogsPlainlyAndSeveralNameTheirPort)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ports.size());
+        std::ostringstream err;
         LinkOptions options;
         options.logPath = dir.File("run" + std::to_string(c.ports.size()) + ".log");
         options.logLevel = 2;
         {
-            CRunLog log(options, c.ports);
+            CRunLog log(options, c.ports, err);
             for (std::size_t i = 0; i < c.ports.size(); ++i) {
                 log.For(i).Log(2, "READEEPROM FAILED");
                 log.For(i).Log(3, "above the level");
             }
         }
         EXPECT_EQ(MessagesOf(options.logPath), c.expected);
+        EXPECT_EQ(err.str(), "");
     }
 }
 
@@ -60,9 +64,10 @@ TEST(RunLog, WithoutAFileNothingIsWrittenAndAnUnopenableOneIsALocalFailure)
 {
     ScratchDir dir;
     ASSERT_TRUE(dir.Ok());
+    std::ostringstream err;
     LinkOptions options;
     {
-        CRunLog log(options, {"/dev/ttyUSB0", "/dev/ttyUSB1"});
+        CRunLog log(options, {"/dev/ttyUSB0", "/dev/ttyUSB1"}, err);
         EXPECT_EQ(log.For(1).GetLevel(), 0);
         log.For(1).Log(1, "nowhere");
     }
@@ -70,11 +75,37 @@ TEST(RunLog, WithoutAFileNothingIsWrittenAndAnUnopenableOneIsALocalFailure)
 
     options.logPath = dir.File("missing/run.log");
     try {
-        CRunLog log(options, {"/dev/ttyUSB0"});
+        CRunLog log(options, {"/dev/ttyUSB0"}, err);
         ADD_FAILURE() << "opened " << options.logPath;
     } catch (const CCliError& error) {
         EXPECT_EQ(error.Code(), ExitCode::LocalFailure);
         EXPECT_NE(std::string(error.what()).find(options.logPath), std::string::npos);
+    }
+    EXPECT_EQ(err.str(), "");
+}
+
+// The file reaches the size this process may write, as on a full disk: the
+// first line that does not fit is told once, and the log takes no more.
+TEST(RunLog, AWriteThatFailsIsToldOnceWithTheFileAndTheReason)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::vector<std::string> runs[] = {{"/dev/ttyUSB0"}, {"/dev/ttyUSB0", "/dev/ttyUSB1"}};
+    for (const std::vector<std::string>& ports : runs) {
+        SCOPED_TRACE(ports.size());
+        LinkOptions options;
+        options.logPath = dir.File("run" + std::to_string(ports.size()) + ".log");
+        options.logLevel = 2;
+        std::ostringstream err;
+        {
+            const FileSizeLimit full(60);
+            CRunLog log(options, ports, err);
+            for (int line = 0; line < 4; ++line)
+                log.For(ports.size() - 1).Log(2, "READEEPROM FAILED");
+        }
+        EXPECT_EQ(err.str(),
+                  "dynaskop-cli: --log: cannot write " + options.logPath + ": File too large\n");
+        EXPECT_EQ(ScratchDir::Read(options.logPath).size(), 60u);
     }
 }
 
