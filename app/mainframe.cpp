@@ -38,6 +38,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -90,6 +91,15 @@ bool CMainFrame::LoadFrame()
 bool CMainFrame::OnCreate()
 {
     QDir::current().mkdir(QString::fromLatin1(kLogsDirectory));
+    // A line of the diagnostics log that cannot be written, on whichever
+    // thread logged it: standard error is the diagnostics left, and the
+    // window's own thread shows it in the status bar.
+    m_log.SetFailureListener([this](const std::string& failure) {
+        std::fprintf(stderr, "dynaskop: %s\n", failure.c_str());
+        QMetaObject::invokeMethod(
+            this, [this, text = QString::fromStdString(failure)] { ShowOutcome(text); },
+            Qt::QueuedConnection);
+    });
     m_log.Open(kLogPath);
 
     m_stored = ReadStoredSettings();

@@ -10,6 +10,20 @@
 
 #include <optional>
 
+namespace {
+
+// A monitor log that lost a line is no record of the run: the poll whose
+// line failed is the run's last, and the run ends as a file that could not
+// be written.
+void EndIfLogFailed(CLogFile& monitorLog)
+{
+    const std::string failure = monitorLog.Failure();
+    if (!failure.empty())
+        throw CCliError::Local("monitor --log: cannot write " + failure);
+}
+
+} // namespace
+
 void RunMonitor(const MonitorArguments& arguments, const CommandContext& context)
 {
     std::optional<CLogFile> monitorLog;
@@ -19,6 +33,7 @@ void RunMonitor(const MonitorArguments& arguments, const CommandContext& context
         monitorLog.emplace(1, false);
         if (!monitorLog->Open(arguments.logFile, kMonitorLogHeader))
             throw CCliError::Local("--log: cannot open '" + arguments.logFile + "'");
+        EndIfLogFailed(*monitorLog);
         monitorLog->SetTimestamps(true);
     }
 
@@ -34,10 +49,16 @@ void RunMonitor(const MonitorArguments& arguments, const CommandContext& context
             context.out << (arguments.json ? PollJson(time, fields, arguments.gauges)
                                            : PollLine(time, fields, arguments.gauges))
                         << std::endl;
-            if (monitorLog)
+            if (monitorLog) {
                 monitorLog->Log(1, "%s", MonitorLogLine(fields).c_str());
+                EndIfLogFailed(*monitorLog);
+            }
             return !arguments.count || ++polls < *arguments.count;
         });
+    if (monitorLog) {
+        monitorLog->Close();
+        EndIfLogFailed(*monitorLog);
+    }
     if (context.cancel != nullptr && context.cancel->IsCancelled())
         throw CCancelledException();
 }

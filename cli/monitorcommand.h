@@ -27,5 +27,7 @@ const CommandSpec& MonitorCommand();
 // goes, until the poll count is reached or the run is interrupted (which
 // ends the wait or the transaction at once and exits 130, the monitor log
 // complete up to the last poll). A controller that stops answering ends it
-// as every command does.
+// as every command does. A line of the monitor log that cannot be written
+// ends it after the poll it belonged to, as a local failure naming the file
+// and the reason.
 void RunMonitor(const MonitorArguments& arguments, const CommandContext& context);

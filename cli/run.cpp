@@ -18,11 +18,11 @@ namespace {
 // port that does not open closes those opened before it.
 class CSessions {
 public:
-    CSessions(const Invocation& inv, const RunEnvironment& environment)
+    CSessions(const Invocation& inv, const RunEnvironment& environment, std::ostream& err)
     {
         if (inv.command->ports == PortUse::None)
             return;
-        m_log = std::make_unique<CRunLog>(inv.link, inv.ports);
+        m_log = std::make_unique<CRunLog>(inv.link, inv.ports, err);
         for (std::size_t i = 0; i < inv.ports.size(); ++i)
             m_sessions.push_back(std::make_unique<CSession>(inv.link, inv.ports[i], m_log->For(i),
                                                             environment.cancel));
@@ -67,7 +67,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 << std::flush;
             return static_cast<int>(ExitCode::Done);
         }
-        CSessions sessions(invocation, environment);
+        CSessions sessions(invocation, environment, err);
         const CommandContext context{sessions.Links(), out, environment.progressTerminal,
                                      environment.cancel, environment.listPorts};
         // The commands that end in more than done or failed return their

@@ -2,9 +2,13 @@
 
 #include "cli/clierror.h"
 
-CRunLog::CRunLog(const LinkOptions& options, const std::vector<std::string>& ports)
+CRunLog::CRunLog(const LinkOptions& options, const std::vector<std::string>& ports,
+                 std::ostream& err)
     : m_file(options.logPath.empty() ? 0 : options.logLevel, true)
 {
+    m_file.SetFailureListener([&err](const std::string& failure) {
+        err << "dynaskop-cli: " << PrintableLine("--log: cannot write " + failure) << std::endl;
+    });
     if (!options.logPath.empty() && !m_file.Open(options.logPath))
         throw CCliError::Local("--log: cannot open '" + options.logPath + "'");
     if (ports.size() > 1)

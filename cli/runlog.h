@@ -5,6 +5,7 @@
 #include "log/prefixedlog.h"
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,17 @@
 // --log). A run on one port logs into the file as it is; a run on several
 // shares the one file, each port's lines starting with "PORT: ".
 //
-// Threads: Log through For() from any thread; the rest on the owner's.
+// A write to the file that fails is told once on err, as it happens
+// ("dynaskop-cli: --log: cannot write FILE: REASON"); the command goes on
+// without its log and ends as it would have.
+//
+// Threads: Log through For() from any thread; the rest on the owner's. The
+// failure is written to err from the thread whose line failed, while the
+// command runs, when the run itself writes nothing there.
 class CRunLog {
 public:
     // Throws CCliError (local) for a file that cannot be opened.
-    CRunLog(const LinkOptions& options, const std::vector<std::string>& ports);
+    CRunLog(const LinkOptions& options, const std::vector<std::string>& ports, std::ostream& err);
     CRunLog(const CRunLog&) = delete;
     CRunLog& operator=(const CRunLog&) = delete;
 

@@ -1,11 +1,14 @@
 #include "dialogs/monitorplot.h"
 
 #include "dialogs/dialoghelp.h"
+#include "model/replacingfile.h"
 #include "monitor/monitorlogreader.h"
 #include "platform/localtime.h"
 #include "widgets/messagebox.h"
 #include "widgets/plotview.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QComboBox>
 #include <QEvent>
 #include <QFile>
@@ -16,6 +19,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -41,6 +46,18 @@ protected:
 private:
     int& m_paints;
 };
+
+// The old file stays whole until the new content is complete beside it.
+bool SaveReplacing(const QString& path, std::string_view content, QString* reason)
+{
+    ReplacingFile file;
+    std::string why;
+    if (file.Open(QFile::encodeName(path).toStdString(), &why) && file.Commit(content, &why))
+        return true;
+    if (reason != nullptr)
+        *reason = QString::fromLocal8Bit(why.c_str());
+    return false;
+}
 
 } // namespace
 
@@ -213,19 +230,23 @@ std::string CMonitorPlot::VisibleCsv() const
     return SamplesCsv(visible, gauges);
 }
 
-bool CMonitorPlot::SavePng(const QString& path)
+bool CMonitorPlot::SavePng(const QString& path, QString* reason)
 {
-    return m_view->grab().save(path, "PNG");
+    // Made whole in memory first: the file is replaced only by a complete
+    // image.
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !m_view->grab().save(&buffer, "PNG")) {
+        if (reason != nullptr)
+            *reason = path + QStringLiteral(": the image could not be made");
+        return false;
+    }
+    return SaveReplacing(path, {png.constData(), static_cast<std::size_t>(png.size())}, reason);
 }
 
-bool CMonitorPlot::SaveCsv(const QString& path)
+bool CMonitorPlot::SaveCsv(const QString& path, QString* reason)
 {
-    QFile file(path);
-    const std::string csv = VisibleCsv();
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(csv.data(), static_cast<qint64>(csv.size())) ==
-               static_cast<qint64>(csv.size()) &&
-           file.flush();
+    return SaveReplacing(path, VisibleCsv(), reason);
 }
 
 void CMonitorPlot::OnExportPng()
@@ -233,8 +254,9 @@ void CMonitorPlot::OnExportPng()
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Plot as PNG"),
                                                       QStringLiteral("monitor-plot.png"),
                                                       QStringLiteral("PNG images (*.png)"));
-    if (!path.isEmpty() && !SavePng(path))
-        ShowMessage(this, path + QStringLiteral(": cannot be written"), QMessageBox::Warning);
+    QString reason;
+    if (!path.isEmpty() && !SavePng(path, &reason))
+        ShowMessage(this, reason, QMessageBox::Warning);
 }
 
 void CMonitorPlot::OnExportCsv()
@@ -242,8 +264,9 @@ void CMonitorPlot::OnExportCsv()
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Plot as CSV"),
                                                       QStringLiteral("monitor-plot.csv"),
                                                       QStringLiteral("CSV files (*.csv)"));
-    if (!path.isEmpty() && !SaveCsv(path))
-        ShowMessage(this, path + QStringLiteral(": cannot be written"), QMessageBox::Warning);
+    QString reason;
+    if (!path.isEmpty() && !SaveCsv(path, &reason))
+        ShowMessage(this, reason, QMessageBox::Warning);
 }
 
 void CMonitorPlot::OnOpenLog()

@@ -46,8 +46,11 @@ public:
 
     // What Export CSV writes: the samples on screen.
     std::string VisibleCsv() const;
-    bool SavePng(const QString& path);
-    bool SaveCsv(const QString& path);
+    // The plot as a PNG image, or what it shows as CSV, put in place of
+    // the file in one step: a save that fails leaves the old file as it
+    // was. False with "PATH: REASON" where asked for.
+    bool SavePng(const QString& path, QString* reason = nullptr);
+    bool SaveCsv(const QString& path, QString* reason = nullptr);
 
     // How many paints the plot has had (for measuring).
     int Paints() const { return m_paints; }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -35,14 +36,6 @@ std::size_t AppendMessage(char* out, std::size_t length, const char* message)
         out[length++] = message[i];
     }
     return length;
-}
-
-void CloseFile(int& fd)
-{
-    if (fd >= 0) {
-        platform::CloseFile(fd);
-        fd = -1;
-    }
 }
 
 class ErrnoKeeper {
@@ -75,7 +68,8 @@ bool CLogFile::Open(const std::string& path, const char* header)
     if (path.empty())
         return false;
     std::lock_guard guard(m_lock);
-    CloseFile(m_fd);
+    CloseLocked();
+    m_failure.clear();
     // Only a regular file is moved aside: a device such as /dev/null given as
     // the path is used as it is.
     if (platform::IsNonEmptyRegularFile(path))
@@ -83,6 +77,7 @@ bool CLogFile::Open(const std::string& path, const char* header)
     m_fd = platform::OpenForAppending(path);
     if (m_fd < 0)
         return false;
+    m_path = path;
     // Written before the lock is let go, so no line of another thread can
     // come first.
     if (header != nullptr)
@@ -93,7 +88,39 @@ bool CLogFile::Open(const std::string& path, const char* header)
 void CLogFile::Close()
 {
     std::lock_guard guard(m_lock);
-    CloseFile(m_fd);
+    CloseLocked();
+}
+
+void CLogFile::CloseLocked()
+{
+    if (m_fd < 0)
+        return;
+    const bool kept = platform::CloseFile(m_fd);
+    const int error = errno;
+    m_fd = -1;
+    if (!kept)
+        Fail(error);
+}
+
+std::string CLogFile::Failure()
+{
+    std::lock_guard guard(m_lock);
+    return m_failure;
+}
+
+void CLogFile::SetFailureListener(std::function<void(const std::string& failure)> listener)
+{
+    std::lock_guard guard(m_lock);
+    m_failureListener = std::move(listener);
+}
+
+void CLogFile::Fail(int error)
+{
+    if (!m_failure.empty())
+        return;
+    m_failure = m_path + ": " + platform::ErrorText(error);
+    if (m_failureListener)
+        m_failureListener(m_failure);
 }
 
 bool CLogFile::IsOpen()
@@ -117,7 +144,7 @@ void CLogFile::WriteLine(int level, const char* message)
 {
     const ErrnoKeeper keeper;
     std::lock_guard guard(m_lock);
-    if (level > GetLevel() || m_fd < 0)
+    if (level > GetLevel() || m_fd < 0 || !m_failure.empty())
         return;
     WriteText(message != nullptr ? message : "", GetTimestamps());
 }
@@ -130,6 +157,7 @@ void CLogFile::WriteText(const char* message, bool timestamp)
     line[length++] = '\r';
     line[length++] = '\n';
     // The system may take only part of a line (a signal, a nearly full
-    // disk); the rest follows. A line whose write fails is dropped.
-    platform::WriteAll(m_fd, {line, length});
+    // disk); the rest follows. A line whose write fails is the file's last.
+    if (!platform::WriteAll(m_fd, {line, length}))
+        Fail(errno);
 }

@@ -3,6 +3,7 @@
 #include "log/log.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 // The leveled log kept in a text file: the diagnostics log "Logs/Dynaskop.log"
@@ -16,16 +17,22 @@
 // kernel whole as soon as it is logged, with no buffer of our own, so the
 // file is complete up to the last line even if the tool ends abnormally.
 //
-// Failures are silent by design: a log that could not be opened stays closed
-// and drops every line, and a line that cannot be written (full disk) is
-// dropped; neither disturbs the caller, not even its errno.
+// A log never disturbs the code that logs, not even its errno: a log that
+// could not be opened stays closed and drops every line. A line that cannot
+// be written (a full disk, a file grown to the size the system allows) ends
+// the file's writing: it keeps what it held up to that line, no later line
+// goes in with a gap before it, and the failure is kept as "PATH: REASON"
+// and told once to the failure listener. A close that reports the written
+// lines lost is told the same way. The next Open starts afresh.
 //
-// Thread safety: Log, Open, Close, IsOpen, SetLevel, GetLevel, SetTimestamps,
-// GetTimestamps and Rotate may be called from any thread at any time.
-// WriteLine, Open, Close and IsOpen take the lock, so lines of different
-// threads never interleave and a line is never written into a file that is
-// being closed; nothing else is locked while it is held. Only destruction
-// must not overlap any other call.
+// Thread safety: Log, Open, Close, IsOpen, Failure, SetFailureListener,
+// SetLevel, GetLevel, SetTimestamps, GetTimestamps and Rotate may be called
+// from any thread at any time. WriteLine, Open, Close, IsOpen, Failure and
+// SetFailureListener take the lock, so lines of different threads never
+// interleave and a line is never written into a file that is being closed;
+// nothing else is locked while it is held but the listener, which runs on
+// the thread whose line or close failed. Only destruction must not overlap
+// any other call.
 class CLogFile : public CLog {
 public:
     CLogFile(int level, bool timestamps);
@@ -45,6 +52,15 @@ public:
 
     void Close();
     bool IsOpen();
+
+    // "PATH: REASON" (the path as Open was given it, the system's words for
+    // the error) of the write or close that failed since the last Open; ""
+    // while none has. Kept after Close, so a closed file can still be asked.
+    std::string Failure();
+    // Called with that text when the first write or the close of an
+    // opened file fails: once for each Open at most. It runs with the log's lock held: it must not
+    // log to this log nor wait for a thread that does. An empty listener tells nobody.
+    void SetFailureListener(std::function<void(const std::string& failure)> listener);
 
     // Moves the file at path to path + "YYYYMMDDhhmmss.log" (local time)
     // unless a file of that name already exists; returns whether it moved.
@@ -66,7 +82,15 @@ protected:
 private:
     // Formats and writes one line; m_lock held and the file open.
     void WriteText(const char* message, bool timestamp);
+    // Closes the file, a failure of the close told; m_lock held.
+    void CloseLocked();
+    // Keeps the first failure of the open file and tells it; m_lock held.
+    void Fail(int error);
 
-    int m_fd = -1; //!< the open log file, or -1; guarded by m_lock
+    int m_fd = -1;         //!< the open log file, or -1; guarded by m_lock
+    std::string m_path;    //!< as the open file was named; guarded by m_lock
+    std::string m_failure; //!< "PATH: REASON", or ""; guarded by m_lock
+    //! told of m_failure; guarded by m_lock
+    std::function<void(const std::string&)> m_failureListener;
     std::atomic<bool> m_timestamps;
 };

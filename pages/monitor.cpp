@@ -2,6 +2,7 @@
 
 #include "ui_monitor.h"
 
+#include "link/link.h"
 #include "link/zelexception.h"
 #include "pages/pagehelp.h"
 #include "platform/filesystem.h"
@@ -240,9 +241,18 @@ void CMonitor::OnLogToFile(bool on)
 {
     m_poller.SetLogging(false);
     if (!on) {
+        ++m_logFile;
         m_monitorLog.Close();
         return;
     }
+    // The poller's thread finds a line that cannot be written; the page
+    // tells it from its own, unless this file has been closed by then.
+    const unsigned file = ++m_logFile;
+    m_monitorLog.SetFailureListener([this, file](const std::string& failure) {
+        QMetaObject::invokeMethod(
+            this, [this, file, failure] { OnMonitorLogFailed(file, failure); },
+            Qt::QueuedConnection);
+    });
     m_monitorLog.SetTimestamps(false);
     if (!m_monitorLog.Open(kMonitorLogPath, kMonitorLogHeader)) {
         const int error = errno;
@@ -256,4 +266,18 @@ void CMonitor::OnLogToFile(bool on)
     }
     m_monitorLog.SetTimestamps(true);
     m_poller.SetLogging(true);
+}
+
+void CMonitor::OnMonitorLogFailed(unsigned file, const std::string& failure)
+{
+    if (file != m_logFile || m_closed)
+        return;
+    // Logging ends with the line that failed, as the box then shows; the
+    // diagnostics log and the status bar say why.
+    ++m_logFile;
+    m_poller.SetLogging(false);
+    m_monitorLog.Close();
+    m_logToFile->setChecked(false);
+    Link().Log().Log(2, "%s", failure.c_str());
+    Q_EMIT Outcome(QString::fromStdString(failure));
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 class QAbstractButton;
 class QCheckBox;
@@ -69,6 +70,9 @@ private:
     void OnStartStop();
     void OnRefresh();
     void OnLogToFile(bool on);
+    // A line of the monitor log (the file of that opening) could not be
+    // written.
+    void OnMonitorLogFailed(unsigned file, const std::string& failure);
     void OnInterval(uint32_t ms);
 
     // The gauge-box rule: the buttons' enabling, and polling ends with the
@@ -92,7 +96,8 @@ private:
     QPushButton* m_refresh = nullptr;
     QCheckBox* m_logToFile = nullptr;
     bool m_polling = false;
-    unsigned m_run = 0; // the poller run whose calls the page takes
+    unsigned m_run = 0;     // the poller run whose calls the page takes
+    unsigned m_logFile = 0; // the opening of the monitor log whose failure the page takes
     bool m_closed = false;
     // Polling was under way when the line was taken away for reopening.
     bool m_pollAfterReopen = false;

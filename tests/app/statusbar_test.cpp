@@ -6,10 +6,12 @@
 #include "pages/control.h"
 #include "pages/propsheet.h"
 #include "tests/app/framefixture.h"
+#include "tests/support/filesizelimit.h"
 #include "widgets/controlid.h"
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -78,6 +80,29 @@ TEST_F(StatusBarTest, APortThatDidNotOpenAtStartUpSaysWhichAndWhyAndIsLogged)
     EXPECT_EQ(Port(), SimPort() + ": open, 9600 8N1");
     EXPECT_TRUE(Outcome().endsWith("Port " + SimPort() + " opened at 9600 8N1"))
         << Outcome().toStdString();
+}
+
+// The diagnostics log reaches the size the process may write, as on a full
+// disk: its first line that fails is shown in the status bar and on
+// standard error, once.
+TEST_F(StatusBarTest, ADiagnosticsLogThatCannotBeWrittenIsToldOnce)
+{
+    StoreMissingPort();
+    testing::internal::CaptureStderr();
+    {
+        // Room for the message on the captured standard error, not for the
+        // log's first line, which names the missing port's long path.
+        const FileSizeLimit full(60);
+        Load(); // logs why the port did not open
+        ASSERT_TRUE(
+            WaitUntil([&] { return Outcome().endsWith("  Logs/Dynaskop.log: File too large"); }));
+        frame->DiagnosticsLog().Log(1, "a line after the failure");
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "dynaskop: Logs/Dynaskop.log: File too large\n");
+    EXPECT_EQ(ScratchDir::Read("Logs/Dynaskop.log").size(), 60u);
+    EXPECT_TRUE(Outcome().endsWith("  Logs/Dynaskop.log: File too large"));
 }
 
 TEST_F(StatusBarTest, ALostLineIsShownAndABusyOneSaysSo)

@@ -3,12 +3,16 @@
 #include "tests/cli/clirun.h"
 #include "tests/cli/simserver.h"
 #include "tests/support/childprocess.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/scratchdir.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace clitest;
@@ -33,6 +37,11 @@ bool Shaped(const std::string& text, const std::string& shape)
 }
 
 constexpr char kTime[] = "9999-99-99T99:99:99.999";
+constexpr char kHeader[] = "TimeStamp,ThrottlePos,DiodeTemp,BatteryVoltage,OutputCurrent,"
+                           "BatteryCurrent,ErrorFlags\r\n";
+// A poll of every gauge in the monitor log, time stamp and line end included.
+constexpr std::size_t kLogLineSize =
+    std::string_view("99/99/99 99:99:99.999  50,31.5,36.2,120.0,60.2,0x00\r\n").size();
 
 std::vector<Bytes> RamReads(std::initializer_list<uint8_t> addresses, int polls)
 {
@@ -106,11 +115,104 @@ TEST(CliMonitor, LogsInTheMonitorsFormatAndAnInterruptLeavesItComplete)
     EXPECT_LT((testsupport::NowMicros() - signalled) / 1e6, 5.0);
 
     const std::string content = ScratchDir::Read(path);
-    const std::string header = std::string("TimeStamp,ThrottlePos,DiodeTemp,BatteryVoltage,"
-                                           "OutputCurrent,BatteryCurrent,ErrorFlags\r\n");
+    const std::string header = kHeader;
     EXPECT_EQ(content.substr(0, header.size()), header);
     EXPECT_TRUE(Shaped(content.substr(header.size()), "99/99/99 99:99:99.999  ,,,,,0x00\r\n"))
         << content;
+}
+
+// A log that cannot be written: the file reaches the size the program may
+// write (the limit is the child's for its whole life, as a full disk would
+// be), or it is the full device. The monitor log ends the run after the poll
+// whose line failed, as a file not written; the diagnostics log (--log of a
+// command other than monitor) is told once and the command ends as it
+// would have.
+TEST(CliMonitor, ALogThatCannotBeWrittenIsToldOnceWithTheFileAndTheReason)
+{
+    if (UnderWine())
+        GTEST_SKIP() << "the file-size limit and /dev/full are Linux fixtures, not tried under "
+                        "Wine";
+    ScratchDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string file = dir.File("Monitor.log");
+    const std::size_t header = std::string_view(kHeader).size();
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        rlim_t sizeLimit; // 0: none
+        int exitCode;
+        std::optional<std::size_t> polls; // none: the output of the command without a log
+        std::string err;
+        std::optional<std::size_t> logSize; // of file, when it is the log
+    };
+    const Case cases[] = {
+        {"monitor log, file too large",
+         {"monitor", "--count", "10", "--interval", "0", "--log", file},
+         header + 2 * kLogLineSize + 10,
+         3,
+         3,
+         "dynaskop-cli: monitor --log: cannot write " + file + ": File too large\n",
+         header + 2 * kLogLineSize + 10},
+        {"monitor log, full device",
+         {"monitor", "--count", "10", "--interval", "0", "--log", "/dev/full"},
+         0,
+         3,
+         0,
+         "dynaskop-cli: monitor --log: cannot write /dev/full: No space left on device\n",
+         std::nullopt},
+        {"diagnostics log, file too large",
+         {"--log", file, "--log-level", "4", "info"},
+         200,
+         0,
+         std::nullopt,
+         "dynaskop-cli: --log: cannot write " + file + ": File too large\n",
+         200},
+        {"diagnostics log, full device",
+         {"--log", "/dev/full", "--log-level", "4", "info"},
+         0,
+         0,
+         std::nullopt,
+         "dynaskop-cli: --log: cannot write /dev/full: No space left on device\n",
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimServer sim(kKnownValues);
+        ASSERT_TRUE(sim.Ok());
+        ScratchDir::Write(file, "the previous run's log\r\n");
+        std::optional<CliProcess> cli;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.sizeLimit != 0)
+                limit.emplace(c.sizeLimit);
+            cli.emplace(At(sim.Pty(), c.args));
+        }
+        ASSERT_TRUE(cli->Started());
+        const std::optional<int> status = cli->Wait(60000);
+        ASSERT_TRUE(status.has_value());
+        if (cli->Stderr().find("/dev/full: not a regular file") != std::string::npos)
+            continue; // refused before anything is written: not this test's case
+        EXPECT_EQ(*status, c.exitCode) << cli->Stderr();
+        if (c.polls)
+            EXPECT_EQ(Lines(cli->Stdout()).size(), *c.polls) << cli->Stdout();
+        else
+            EXPECT_EQ(cli->Stdout(), RunCli(At(sim.Pty(), {"info"})).out);
+        EXPECT_EQ(cli->Stderr(), c.err);
+        std::vector<std::string> backups;
+        for (const std::string& name : dir.Entries())
+            if (name != "Monitor.log")
+                backups.push_back(ScratchDir::Read(dir.File(name)));
+        if (c.logSize) {
+            EXPECT_EQ(ScratchDir::Read(file).size(), *c.logSize);
+            // The previous run's log stays where it was moved to.
+            EXPECT_EQ(backups, std::vector<std::string>{"the previous run's log\r\n"});
+        } else {
+            EXPECT_EQ(ScratchDir::Read(file), "the previous run's log\r\n");
+            EXPECT_TRUE(backups.empty());
+        }
+        for (const std::string& name : dir.Entries())
+            std::filesystem::remove(dir.File(name));
+    }
 }
 
 TEST(CliMonitor, ASilentControllerEndsItWithTheMessage)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,17 +43,19 @@ TEST(RunLog, OnePortLogsPlainlyAndSeveralNameTheirPort)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ports.size());
+        std::ostringstream err;
         LinkOptions options;
         options.logPath = dir.File("run" + std::to_string(c.ports.size()) + ".log");
         options.logLevel = 2;
         {
-            CRunLog log(options, c.ports);
+            CRunLog log(options, c.ports, err);
             for (std::size_t i = 0; i < c.ports.size(); ++i) {
                 log.For(i).Log(2, "READEEPROM FAILED");
                 log.For(i).Log(3, "above the level");
             }
         }
         EXPECT_EQ(MessagesOf(options.logPath), c.expected);
+        EXPECT_EQ(err.str(), "");
     }
 }
 
@@ -60,9 +63,10 @@ TEST(RunLog, WithoutAFileNothingIsWrittenAndAnUnopenableOneIsALocalFailure)
 {
     ScratchDir dir;
     ASSERT_TRUE(dir.Ok());
+    std::ostringstream err;
     LinkOptions options;
     {
-        CRunLog log(options, {"/dev/ttyUSB0", "/dev/ttyUSB1"});
+        CRunLog log(options, {"/dev/ttyUSB0", "/dev/ttyUSB1"}, err);
         EXPECT_EQ(log.For(1).GetLevel(), 0);
         log.For(1).Log(1, "nowhere");
     }
@@ -70,12 +74,13 @@ TEST(RunLog, WithoutAFileNothingIsWrittenAndAnUnopenableOneIsALocalFailure)
 
     options.logPath = dir.File("missing/run.log");
     try {
-        CRunLog log(options, {"/dev/ttyUSB0"});
+        CRunLog log(options, {"/dev/ttyUSB0"}, err);
         ADD_FAILURE() << "opened " << options.logPath;
     } catch (const CCliError& error) {
         EXPECT_EQ(error.Code(), ExitCode::LocalFailure);
         EXPECT_NE(std::string(error.what()).find(options.logPath), std::string::npos);
     }
+    EXPECT_EQ(err.str(), "");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // it repaints, pause, a monitor log read back, and its exports.
 #include "dialogs/monitorplot.h"
 #include "monitor/poll.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/messageboxcatcher.h"
 #include "tests/support/scratchdir.h"
 #include "widgets/plotview.h"
@@ -11,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -122,4 +126,37 @@ TEST_F(MonitorPlotTest, WhatItShowsIsSavedAsPngAndCsv)
     const QImage image(QString::fromStdString(pngPath));
     EXPECT_EQ(image.size(), plot.View().size());
     EXPECT_FALSE(plot.SaveCsv(QString::fromStdString(dir.File("no-such-dir/plot.csv"))));
+}
+
+// A save that fails on the way (the new file reaches the size the process
+// may write, as on a full disk) leaves the old file as it was, and nothing
+// beside it; one that succeeds replaces it.
+TEST_F(MonitorPlotTest, ASaveThatFailsLeavesTheOldFileAndOneThatSucceedsReplacesIt)
+{
+    plot.AddPoll(Fields({{Gauge::BatteryVoltage, "36.2"}, {Gauge::ErrorFlags, "0x00"}}));
+    QTest::qWait(3 * CMonitorPlot::kFrameMs);
+    using Save = bool (CMonitorPlot::*)(const QString&, QString*);
+    const std::pair<const char*, Save> saves[] = {{"plot.csv", &CMonitorPlot::SaveCsv},
+                                                  {"plot.png", &CMonitorPlot::SavePng}};
+    for (const auto& [name, save] : saves) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.File(name);
+        const std::string old = "the old file, whole\r\n";
+        ScratchDir::Write(path, old);
+        QString reason;
+        {
+            const FileSizeLimit full(16);
+            EXPECT_FALSE((plot.*save)(QString::fromStdString(path), &reason));
+        }
+        EXPECT_EQ(reason.toStdString(), path + ": File too large");
+        EXPECT_EQ(ScratchDir::Read(path), old);
+        EXPECT_EQ(dir.Entries(), std::set<std::string>{name});
+
+        ASSERT_TRUE((plot.*save)(QString::fromStdString(path), &reason));
+        const std::string saved = ScratchDir::Read(path);
+        EXPECT_NE(saved, old);
+        EXPECT_EQ(saved.substr(0, 4), name == std::string("plot.csv") ? "Time" : "\x89PNG");
+        EXPECT_EQ(dir.Entries(), std::set<std::string>{name});
+        std::filesystem::remove(path);
+    }
 }

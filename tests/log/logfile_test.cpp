@@ -1,7 +1,9 @@
 #include "tests/log/logtestsupport.h"
+#include "tests/support/filesizelimit.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
@@ -413,23 +415,80 @@ const UnopenablePath kUnopenablePaths[] = {
 INSTANTIATE_TEST_SUITE_P(Table, LogFileUnopenable, ::testing::ValuesIn(kUnopenablePaths),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
-TEST_F(LogFileTest, FailedWriteDropsTheLineAndLeavesTheCallerAlone)
+// A log whose write fails: a file that reaches the size the process may
+// write (a full disk to the log, without needing one), and the full device.
+struct FailingLog {
+    const char* name;
+    rlim_t sizeLimit; // 0: none
+    bool device;      // the log is /dev/full, not a file in the test directory
+    const char* reason;
+    std::string content; // what the file holds afterwards
+};
+
+void PrintTo(const FailingLog& c, std::ostream* out)
 {
-    CTestLogFile log(3, true);
-    ASSERT_TRUE(log.Open("/dev/full"));
-    errno = EDOM;
-    log.Log(1, "disk full");
-    EXPECT_EQ(errno, EDOM);
+    *out << c.name;
+}
+
+class LogFileFailingWrite : public LogFileTest, public ::testing::WithParamInterface<FailingLog> {};
+
+TEST_P(LogFileFailingWrite, EndsTheFileAtTheLineThatFailedAndTellsItOnce)
+{
+    const FailingLog& c = GetParam();
+    const std::string path = c.device ? std::string("/dev/full") : PathOf("Dynaskop.log");
+    if (!c.device)
+        WriteFile(path, "previous run\r\n");
+    std::vector<std::string> told;
+    CTestLogFile log(3, false);
+    log.SetFailureListener([&](const std::string& failure) { told.push_back(failure); });
+    {
+        std::optional<FileSizeLimit> limit;
+        if (c.sizeLimit != 0)
+            limit.emplace(c.sizeLimit);
+        if (!log.Open(path, "header"))
+            GTEST_SKIP() << path << " is refused as a log: " << std::strerror(errno);
+        log.Log(1, "line one");
+        errno = EDOM;
+        log.Log(1, "line two");
+        EXPECT_EQ(errno, EDOM);
+        log.Log(1, "line three");
+    }
+    // Nothing more goes in once a line is lost, not even with room again.
+    log.Log(1, "line four");
     EXPECT_TRUE(log.LockIsFree());
     EXPECT_TRUE(log.IsOpen());
-
-    // The same log goes on working once it has somewhere to write.
-    const std::string path = PathOf("Dynaskop.log");
-    ASSERT_TRUE(log.Open(path));
-    log.Log(1, "after the full disk");
+    const std::string failure = path + ": " + c.reason;
+    EXPECT_EQ(log.Failure(), failure);
     log.Close();
-    ExpectLines(ReadFile(path), {{true, "after the full disk"}});
+    EXPECT_EQ(log.Failure(), failure);
+    EXPECT_EQ(told, std::vector<std::string>{failure});
+    if (!c.device) {
+        EXPECT_EQ(ReadFile(path), c.content);
+        // The previous run's log stays where it was moved to.
+        const std::map<std::string, std::string> others = OtherFiles();
+        ASSERT_EQ(others.size(), 1u);
+        EXPECT_EQ(others.begin()->second, "previous run\r\n");
+    }
+
+    // The next file starts afresh.
+    const std::string next = PathOf("Next.log");
+    ASSERT_TRUE(log.Open(next));
+    EXPECT_EQ(log.Failure(), "");
+    log.Log(1, "after the failure");
+    log.Close();
+    EXPECT_EQ(ReadFile(next), "after the failure\r\n");
+    EXPECT_EQ(told.size(), 1u);
 }
+
+const FailingLog kFailingLogs[] = {
+    // The header and the first line fit; the second is cut where the
+    // limit falls.
+    {"FileSizeLimit", 24, false, "File too large", "header\r\nline one\r\nline t"},
+    {"FullDevice", 0, true, "No space left on device", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LogFileFailingWrite, ::testing::ValuesIn(kFailingLogs),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(LogFileTest, SuccessfulWriteKeepsTheCallersErrno)
 {

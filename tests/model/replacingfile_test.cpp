@@ -1,15 +1,14 @@
 // Replacing a file's content in one step, on the real disk.
 #include "model/replacingfile.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/lockedfolder.h"
 #include "tests/support/scratchdir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -22,31 +21,6 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.Ok()); }
 
     ScratchDir dir;
-};
-
-// Writes beyond a few bytes fail for the process, as on a full disk, for as
-// long as the object lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = SIG_DFL;
 };
 
 } // namespace
