@@ -85,10 +85,10 @@ public:
 
     // Writes only the entries where the curve differs from held, the values
     // the controller's table was read to hold, each verified as Write
-    // verifies it; the entries that agree are not sent. A second call after
-    // one cut short writes only what the first left; a table that already
-    // holds the curve takes no write. The sink moves over every index as
-    // for Write.
+    // verifies it; the entries that agree are not sent. After a write cut
+    // short, a second one from the table read again writes only what the
+    // first left; a table that already holds the curve takes no request at
+    // all. The sink moves over every index as for Write.
     Written WriteDiffering(const ThrottleCurve& curve, const ThrottleCurve::Table& held,
                            ProgressSink* progress = nullptr);
 
