@@ -185,7 +185,7 @@ const CommandSpec& RestoreCommand()
             "Makes the controller equal to the parameter set in FILE: reads and compares as\n"
             "diff does, then writes only the cells that differ, in the Control Panel's order\n"
             "(the two thresholds in the order that never shows the under voltage above the\n"
-            "over voltage), then the sensor type, then the throttle table when it differs,\n"
+            "over voltage), then the sensor type, then the differing throttle table entries,\n"
             "each verified by read-back; then reads the controller again and compares. A\n"
             "file of another model, or with a value outside the controller's own ranges, is\n"
             "refused before any write (exit 2). Settings the controller does not let change\n"
@@ -202,7 +202,7 @@ const CommandSpec& RestoreCommand()
             "  skipped WHAT: this controller does not let it change\n"
             "  no differences remain, or: differs WHAT: controller VALUE, file VALUE\n"
             "  --dry-run: would write WHAT: eeprom CELL VALUE, would write Throttle Table:\n"
-            "             256 flash words (CURVE -> CURVE), or: nothing to write\n"
+            "             COUNT flash words (CURVE -> CURVE), or: nothing to write\n"
             "Exit status 0 when nothing differs afterwards, 4 when something still does.\n",
         .read =
             [](RestoreArguments& arguments, const std::vector<std::string>& words) {

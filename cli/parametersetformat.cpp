@@ -78,7 +78,9 @@ std::string PlanText(const RestorePlan& plan, const ParameterSet& controller,
         text += "would write " + write.what + ": eeprom " + std::to_string(write.cell) + " " +
                 std::to_string(write.value) + "\n";
     if (plan.writeTable)
-        text += std::string("would write ") + kThrottleTableLabel + ": 256 flash words (" +
+        text += std::string("would write ") + kThrottleTableLabel + ": " +
+                std::to_string(plan.tableEntries) +
+                (plan.tableEntries == 1 ? " flash word (" : " flash words (") +
                 controller.curveName + " -> " + file.curveName + ")\n";
     if (plan.Empty())
         text += "nothing to write\n";

@@ -29,7 +29,8 @@ std::string DifferencesJson(const ParameterSet& controller, const ParameterSet& 
 
 // restore --dry-run: the writes a restore would make,
 //   would write WHAT: eeprom CELL VALUE
-//   would write Throttle Table: 256 flash words (CURVE -> CURVE)
+//   would write Throttle Table: COUNT flash words (CURVE -> CURVE), COUNT the
+//                               entries that differ
 //   skipped WHAT: this controller does not let it change
 // or "nothing to write".
 std::string PlanText(const RestorePlan& plan, const ParameterSet& controller,

@@ -12,6 +12,19 @@
 
 #include <strings.h>
 
+namespace {
+
+// The controller's table into curves' "Custom", under the bar.
+void ReadTable(CLink& link, const CommandContext& context, CurveList& curves)
+{
+    TableProgress progress(context, "Reading throttle table");
+    if (!ThrottleTable(link).Read(curves, &progress))
+        throw CCliError(ExitCode::Interrupted, "interrupted while reading the throttle table");
+    progress.Finish();
+}
+
+} // namespace
+
 void RunThrottle(const ThrottleArguments& arguments, const CommandContext& context)
 {
     CLink& link = context.Link();
@@ -19,10 +32,7 @@ void RunThrottle(const ThrottleArguments& arguments, const CommandContext& conte
     reading.sensorCode = ThrottleSensor(link).ReadType();
 
     CurveList curves;
-    TableProgress progress(context, "Reading throttle table");
-    if (!ThrottleTable(link).Read(curves, &progress))
-        throw CCliError(ExitCode::Interrupted, "interrupted while reading the throttle table");
-    progress.Finish();
+    ReadTable(link, context, curves);
     reading.curve = curves.Recognise().Name();
     reading.table = curves.Custom().Values();
 
@@ -38,10 +48,14 @@ void RunThrottleWrite(const ThrottleWriteArguments& arguments, const CommandCont
         throw CCliError::Usage("--sensor: this controller does not let the sensor type be "
                                "changed (bit 0 of EEPROM 23 is clear)");
 
-    const CurveList curves;
+    // Only the entries that differ go out, so that a write cut short is
+    // finished by the next one rather than started over.
+    CurveList curves;
+    ReadTable(link, context, curves);
     const ThrottleCurve* curve = curves.Find(arguments.curve);
     TableProgress progress(context, "Writing throttle table");
-    const ThrottleTable::Written written = ThrottleTable(link).Write(*curve, &progress);
+    const ThrottleTable::Written written =
+        ThrottleTable(link).WriteDiffering(*curve, curves.Custom().Values(), &progress);
     switch (written.end) {
     case ThrottleTable::Written::End::Complete: break;
     case ThrottleTable::Written::End::NotResponding: throw CZelException();
@@ -56,7 +70,7 @@ void RunThrottleWrite(const ThrottleWriteArguments& arguments, const CommandCont
         sensor.WriteType(*arguments.sensor);
         text += SensorLine(*arguments.sensor);
     }
-    context.out << text + "curve " + curve->Name() + "\n";
+    context.out << text + "curve " + curve->Name() + "\n" + WrittenEntriesLine(written.entries);
 }
 
 const CommandSpec& ThrottleCommand()
@@ -100,17 +114,17 @@ const CommandSpec& ThrottleWriteCommand()
                     throw CCliError::Usage("--sensor: unknown sensor type '" + value +
                                            "' (one of " + SensorChoices() + ")");
             })},
-        .details =
-            "Writes CURVE (Linear, SCurve, Progressive or Inductive) into the throttle table,\n"
-            "every word verified by read-back.\n"
-            "\n"
-            "  --sensor TYPE  then sets the sensor type: 0-5k (255), 5k-0 (0), 0-5V (1),\n"
-            "                 ez-inductive (2) or none (204), by name or code; refused\n"
-            "                 before any write when the controller does not let it change\n"
-            "\n"
-            "Output:\n"
-            "  sensor CODE NAME    with --sensor\n"
-            "  curve NAME\n",
+        .details = "Reads the throttle table and writes the entries where CURVE (Linear, SCurve,\n"
+                   "Progressive or Inductive) differs, every word verified by read-back.\n"
+                   "\n"
+                   "  --sensor TYPE  then sets the sensor type: 0-5k (255), 5k-0 (0), 0-5V (1),\n"
+                   "                 ez-inductive (2) or none (204), by name or code; refused\n"
+                   "                 before any write when the controller does not let it change\n"
+                   "\n"
+                   "Output:\n"
+                   "  sensor CODE NAME    with --sensor\n"
+                   "  curve NAME\n"
+                   "  written COUNT of 256 entries\n",
         .read =
             [](ThrottleWriteArguments& arguments, const std::vector<std::string>& words) {
                 const std::optional<std::string> curve = WritableCurveName(words[0]);

@@ -29,8 +29,9 @@ void RunThrottle(const ThrottleArguments& arguments, const CommandContext& conte
 
 // `throttle-write CURVE [--sensor TYPE]`: with --sensor, first checks that
 // the option byte lets the type change (CCliError, usage, before any
-// write); then writes the curve's 256 words and, with --sensor, the type.
-// Writes
+// write); then reads the table, writes the curve's words where they differ
+// and, with --sensor, the type. Writes
 //   sensor CODE NAME      with --sensor
 //   curve NAME
+//   written COUNT of 256 entries
 void RunThrottleWrite(const ThrottleWriteArguments& arguments, const CommandContext& context);

@@ -9,6 +9,12 @@ std::string SensorLine(uint8_t code)
     return "sensor " + std::to_string(code) + " " + SensorNameFor(code) + "\n";
 }
 
+std::string WrittenEntriesLine(int entries)
+{
+    return "written " + std::to_string(entries) + " of " + std::to_string(ThrottleCurve::kEntries) +
+           " entries\n";
+}
+
 std::string ThrottleText(const ThrottleReading& reading, bool withTable)
 {
     std::string text = SensorLine(reading.sensorCode) + "curve " + reading.curve + "\n";

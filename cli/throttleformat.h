@@ -21,5 +21,7 @@ struct ThrottleReading {
 };
 
 std::string SensorLine(uint8_t code);
+// What `throttle-write` says it wrote: "written 12 of 256 entries".
+std::string WrittenEntriesLine(int entries);
 std::string ThrottleText(const ThrottleReading& reading, bool withTable);
 std::string ThrottleJson(const ThrottleReading& reading, bool withTable);

@@ -3,8 +3,7 @@
 #include "model/builtincurves.h"
 #include "model/sensortype.h"
 #include "model/switchbyte.h"
-
-#include <cstddef>
+#include "model/throttletable.h"
 
 namespace {
 
@@ -12,10 +11,8 @@ std::string TableText(const ParameterSet& set, const ParameterSet& other)
 {
     if (set.curveName != kCustomCurveName || !other.table)
         return set.curveName;
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < set.table->size(); ++i)
-        differing += (*set.table)[i] != (*other.table)[i] ? 1 : 0;
-    return "Custom (" + std::to_string(differing) + " of 256 entries differ)";
+    return "Custom (" + std::to_string(ThrottleTable::DifferingEntries(*set.table, *other.table)) +
+           " of 256 entries differ)";
 }
 
 } // namespace

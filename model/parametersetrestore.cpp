@@ -158,6 +158,8 @@ RestorePlan PlanRestore(const ParameterSet& controller, const ParameterSet& file
 
     plan.tableNotCompared = file.table && !controller.table;
     plan.writeTable = file.table && controller.table && *file.table != *controller.table;
+    if (plan.writeTable)
+        plan.tableEntries = ThrottleTable::DifferingEntries(*controller.table, *file.table);
     return plan;
 }
 
@@ -175,7 +177,8 @@ RestoreReport Restore(CLink& link, const ParameterSet& controller, const Restore
         }
         if (plan.writeTable) {
             const ThrottleCurve curve(kCustomCurveName, *file.table);
-            const ThrottleTable::Written table = ThrottleTable(link).Write(curve, progress);
+            const ThrottleTable::Written table =
+                ThrottleTable(link).WriteDiffering(curve, *controller.table, progress);
             if (!table.Complete()) {
                 report.outcome = table.end == ThrottleTable::Written::End::Cancelled
                                      ? RestoreOutcome::Cancelled

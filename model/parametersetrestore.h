@@ -33,6 +33,9 @@ struct PlannedWrite {
 struct RestorePlan {
     std::vector<PlannedWrite> writes;
     bool writeTable = false;
+    // The table entries that differ: the only ones the table's write sends,
+    // so that a restore cut short is finished by the next one.
+    int tableEntries = 0;
     // The file holds a table, but the controller's was not read: the table
     // was neither compared nor will it be written.
     bool tableNotCompared = false;
@@ -74,10 +77,10 @@ struct RestoreReport {
 };
 
 // Runs a plan that is not refused: each write verified by the link's
-// read-back, the table under the sink (cancellable at its progress points,
-// the rule of the throttle table: the entries up to the point are
-// rewritten, the rest as they were). Catches the link's CZelException and
-// CCancelledException and reports what was and was not written; the
-// controller and file sets are the ones the plan was made from.
+// read-back, the table's differing entries under the sink (cancellable at
+// its progress points, the rule of the throttle table: the differing
+// entries up to the point are rewritten, the rest as they were). Catches the link's CZelException
+// and CCancelledException and reports what was and was not written; the controller and file sets
+// are the ones the plan was made from.
 RestoreReport Restore(CLink& link, const ParameterSet& controller, const RestorePlan& plan,
                       const ParameterSet& file, ProgressSink* progress = nullptr);

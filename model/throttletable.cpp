@@ -6,11 +6,18 @@
 
 std::string ThrottleTable::Written::RewrittenText(const std::string& table) const
 {
-    std::string text = entries == 0
-                           ? "no " + table + "entry rewritten"
-                           : table + "entries 0-" + std::to_string(entries - 1) + " rewritten";
+    std::string text;
+    if (entries == 0)
+        text = "no " + table + "entry rewritten";
+    else if (!differing || last == entries - 1)
+        text = table + "entries 0-" + std::to_string(entries - 1) + " rewritten";
+    else if (entries == 1)
+        text = table + "entry " + std::to_string(last) + " rewritten";
+    else
+        text = "the " + std::to_string(entries) + " differing " + table + "entries up to entry " +
+               std::to_string(last) + " rewritten";
     if (perhaps)
-        text += ", entry " + std::to_string(entries) + " perhaps";
+        text += ", entry " + std::to_string(differing ? pending : entries) + " perhaps";
     return text;
 }
 
@@ -53,14 +60,44 @@ bool ThrottleTable::Read(CurveList& curves, ProgressSink* progress)
 
 ThrottleTable::Written ThrottleTable::Write(const ThrottleCurve& curve, ProgressSink* progress)
 {
+    return WriteEntries(curve, nullptr, progress);
+}
+
+ThrottleTable::Written ThrottleTable::WriteDiffering(const ThrottleCurve& curve,
+                                                     const ThrottleCurve::Table& held,
+                                                     ProgressSink* progress)
+{
+    return WriteEntries(curve, &held, progress);
+}
+
+ThrottleTable::Written ThrottleTable::WriteEntries(const ThrottleCurve& curve,
+                                                   const ThrottleCurve::Table* held,
+                                                   ProgressSink* progress)
+{
     Begin(progress);
     Written written;
+    written.differing = held != nullptr;
+    const auto differs = [&](int i) {
+        const std::size_t index = static_cast<std::size_t>(i);
+        return held == nullptr || (*held)[index] != curve.Values()[index];
+    };
+    const auto next = [&](int from) {
+        while (from < ThrottleCurve::kEntries && !differs(from))
+            ++from;
+        return from;
+    };
+    written.pending = next(0);
     try {
-        const uint16_t address = ReadAddress();
+        // A table that already holds the curve needs no address either.
+        const uint16_t address = written.pending < ThrottleCurve::kEntries ? ReadAddress() : 0;
         for (int i = 0; i < ThrottleCurve::kEntries; ++i) {
-            m_link.SetFlash(static_cast<uint16_t>(address + i),
-                            Word(curve.Values()[static_cast<std::size_t>(i)]));
-            written.entries = i + 1;
+            if (differs(i)) {
+                m_link.SetFlash(static_cast<uint16_t>(address + i),
+                                Word(curve.Values()[static_cast<std::size_t>(i)]));
+                ++written.entries;
+                written.last = i;
+                written.pending = next(i + 1);
+            }
             if (!GoOn(i, progress)) {
                 written.end = Written::End::Cancelled;
                 return written;
@@ -74,6 +111,15 @@ ThrottleTable::Written ThrottleTable::Write(const ThrottleCurve& curve, Progress
         written.perhaps = true;
     }
     return written;
+}
+
+int ThrottleTable::DifferingEntries(const ThrottleCurve::Table& one,
+                                    const ThrottleCurve::Table& other)
+{
+    int differing = 0;
+    for (std::size_t i = 0; i < one.size(); ++i)
+        differing += one[i] != other[i] ? 1 : 0;
+    return differing;
 }
 
 void ThrottleTable::Begin(ProgressSink* progress)

@@ -122,7 +122,7 @@ TEST_F(SetCommandsTest, ADryRunPrintsTheWritesAndSendsNone)
     sim.ClearTrace();
     EXPECT_EQ(RunWith({"restore", file, "--dry-run"}), 0) << err.str();
     EXPECT_EQ(out.str(), "would write Throttle Down Rate: eeprom 10 7\n"
-                         "would write Throttle Table: 256 flash words (Custom -> Linear)\n");
+                         "would write Throttle Table: 1 flash word (Custom -> Linear)\n");
     EXPECT_TRUE(Writes().empty());
     EXPECT_EQ(sim.Eeprom(eeprom::kThrottleDownRate), 12);
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 #include <utility>
 
 using namespace clitest;
@@ -211,40 +212,88 @@ TEST(CliSet, ThresholdsMayShowTheSameTenth)
     EXPECT_EQ(over.out, "over-voltage 389 40.0 Volts\nwritten 16\n");
 }
 
-TEST(CliThrottleWrite, WritesSCurveWhichThrottleThenRecognises)
+// The controller's table as `throttle --table` prints it.
+std::vector<int> TableOf(SimServer& sim)
+{
+    const CliResult r = RunCli(At(sim.Pty(), {"throttle", "--table"}));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<int> values;
+    std::istringstream lines(r.out);
+    std::string word;
+    int index = 0;
+    int value = 0;
+    while (lines >> word)
+        if (word == "entry" && lines >> index >> value)
+            values.push_back(value);
+    EXPECT_EQ(values.size(), 256u) << r.out;
+    return values;
+}
+
+// The entries where the two tables differ, as the words written to them.
+std::vector<Bytes> WritesBetween(const std::vector<int>& from, const std::vector<int>& to)
+{
+    std::vector<Bytes> writes;
+    for (std::size_t i = 0; i < from.size() && i < to.size(); ++i)
+        if (from[i] != to[i])
+            writes.push_back(WriteFlash(static_cast<uint16_t>(0x1000 + i),
+                                        static_cast<uint16_t>(0x3400 + to[i])));
+    return writes;
+}
+
+TEST(CliThrottleWrite, WritesOnlyTheEntriesOfSCurveThatDifferAndThrottleThenRecognisesIt)
 {
     SimServer sim;
     ASSERT_TRUE(sim.Ok());
+    const std::vector<int> before = TableOf(sim);
     const CliResult w = RunCli(At(sim.Pty(), {"--write-delay", "0", "throttle-write", "SCurve"}));
     EXPECT_EQ(w.exitCode, 0) << w.err;
-    EXPECT_EQ(w.out, "curve SCurve\n");
     const std::vector<Bytes> writes = Writes(sim.Requests());
-    ASSERT_EQ(writes.size(), 256u);
-    // SCurve starts 0, 10, 12 and ends 255, 255; the word is 0x3400 + value.
-    EXPECT_EQ(writes[0], WriteFlash(0x1000, 0x3400));
-    EXPECT_EQ(writes[1], WriteFlash(0x1001, 0x340A));
-    EXPECT_EQ(writes[2], WriteFlash(0x1002, 0x340C));
-    EXPECT_EQ(writes[255], WriteFlash(0x10FF, 0x34FF));
+    const std::vector<int> after = TableOf(sim);
+    EXPECT_EQ(writes, WritesBetween(before, after));
+    // The controller held Linear, which shares some entries with SCurve
+    // (0, 1 and 255 among them).
+    ASSERT_LT(writes.size(), 256u);
+    ASSERT_GT(writes.size(), 200u);
+    EXPECT_EQ(w.out,
+              "curve SCurve\nwritten " + std::to_string(writes.size()) + " of 256 entries\n");
+    // SCurve starts 0, 10, 12, 14, Linear 0, 10, 11, 12; the word is
+    // 0x3400 + value.
+    EXPECT_EQ(writes[0], WriteFlash(0x1002, 0x340C));
+    EXPECT_EQ(writes[1], WriteFlash(0x1003, 0x340E));
 
     const CliResult r = RunCli(At(sim.Pty(), {"throttle"}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "sensor 255 0-5k\ncurve SCurve\n");
 }
 
+TEST(CliThrottleWrite, TheCurveAlreadyStoredTakesNoWrite)
+{
+    SimServer sim;
+    ASSERT_TRUE(sim.Ok());
+    const CliResult w = RunCli(At(sim.Pty(), {"--write-delay", "0", "throttle-write", "Linear"}));
+    EXPECT_EQ(w.exitCode, 0) << w.err;
+    EXPECT_EQ(w.out, "curve Linear\nwritten 0 of 256 entries\n");
+    EXPECT_TRUE(Writes(sim.Requests()).empty());
+}
+
 TEST(CliThrottleWrite, SensorTypeIsWrittenAfterTheTable)
 {
     SimServer sim;
     ASSERT_TRUE(sim.Ok());
+    const std::vector<int> before = TableOf(sim);
+    const std::size_t reads = sim.Requests().size();
     const CliResult w = RunCli(
         At(sim.Pty(), {"--write-delay", "0", "throttle-write", "inductive", "--sensor", "0-5V"}));
     EXPECT_EQ(w.exitCode, 0) << w.err;
-    EXPECT_EQ(w.out, "sensor 1 0-5V\ncurve Inductive\n");
     const std::vector<Bytes> requests = sim.Requests();
-    ASSERT_FALSE(requests.empty());
-    EXPECT_EQ(requests.front(), ReadEeprom(23));
-    const std::vector<Bytes> writes = Writes(requests);
-    ASSERT_EQ(writes.size(), 257u);
-    EXPECT_EQ(writes.back(), WriteEeprom(22, 1));
+    ASSERT_GT(requests.size(), reads);
+    EXPECT_EQ(requests[reads], ReadEeprom(23));
+    std::vector<Bytes> expected = WritesBetween(before, TableOf(sim));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(w.out, "sensor 1 0-5V\ncurve Inductive\nwritten " + std::to_string(expected.size()) +
+                         " of 256 entries\n");
+    expected.push_back(WriteEeprom(22, 1));
+    EXPECT_EQ(Writes(requests), expected);
     EXPECT_EQ(RunCli(At(sim.Pty(), {"throttle"})).out, "sensor 1 0-5V\ncurve Inductive\n");
 }
 

@@ -2,6 +2,8 @@
 // controller: what a process cannot show from outside, the progress bar on
 // a terminal and an interrupt that arrives in the middle of a table.
 #include "cli/run.h"
+#include "model/builtincurves.h"
+#include "model/throttletable.h"
 #include "platform/cancelsource.h"
 #include "sim/simcontroller.h"
 
@@ -46,17 +48,27 @@ protected:
 TEST_F(RunTest, ProgressBarIsDrawnAtEveryProgressPointAndEndsItsLine)
 {
     ASSERT_EQ(RunWith({"--write-delay", "0", "throttle-write", "Progressive"}), 0) << err.str();
-    EXPECT_EQ(out.str(), "curve Progressive\n");
+    EXPECT_EQ(out.str(),
+              "curve Progressive\nwritten " +
+                  std::to_string(ThrottleTable::DifferingEntries(kLinearTable, kProgressiveTable)) +
+                  " of 256 entries\n");
     EXPECT_EQ(err.str(), "");
+    // The table is read, then its differing entries written, each under a
+    // bar of its own.
     const std::string bar = terminal.str();
-    std::size_t redraws = 0;
-    for (char c : bar)
-        redraws += c == '\r' ? 1 : 0;
-    // After entries 0, 16, ..., 240, and once more complete.
-    EXPECT_EQ(redraws, 17u);
-    EXPECT_NE(bar.find("Writing throttle table ["), std::string::npos) << bar;
-    EXPECT_NE(bar.find("] 1/256"), std::string::npos) << bar;
-    EXPECT_EQ(bar.substr(bar.size() - 8), "256/256\n") << bar;
+    // Each redraw starts with a carriage return.
+    const std::size_t writing = bar.rfind('\r', bar.find("Writing throttle table ["));
+    ASSERT_NE(writing, std::string::npos) << bar;
+    for (const std::string& part : {bar.substr(0, writing), bar.substr(writing)}) {
+        std::size_t redraws = 0;
+        for (char c : part)
+            redraws += c == '\r' ? 1 : 0;
+        // After entries 0, 16, ..., 240, and once more complete.
+        EXPECT_EQ(redraws, 17u) << part;
+        EXPECT_NE(part.find("] 1/256"), std::string::npos) << part;
+        EXPECT_EQ(part.substr(part.size() - 8), "256/256\n") << part;
+    }
+    EXPECT_LT(bar.find("Reading throttle table ["), writing) << bar;
 }
 
 TEST_F(RunTest, InterruptStopsTheReadInTheTransactionItMeets)
@@ -99,8 +111,10 @@ TEST_F(RunTest, InterruptedWriteSaysHowFarTheTableWasRewritten)
     sim.SetTraceListener(nullptr);
     // The write of entry 20 went out, but its confirmation was not waited
     // for.
-    EXPECT_EQ(err.str(), "dynaskop-cli: interrupted: throttle table entries 0-19 rewritten, "
-                         "entry 20 perhaps, the rest as they were\n");
+    // Linear and SCurve share entries 0 and 1: only the 18 after them
+    // were rewritten.
+    EXPECT_EQ(err.str(), "dynaskop-cli: interrupted: the 18 differing throttle table entries up "
+                         "to entry 19 rewritten, entry 20 perhaps, the rest as they were\n");
     EXPECT_EQ(sim.Flash(0x1000 + 19), 0x3400 + 50); // SCurve's entry 19
     EXPECT_EQ(sim.Flash(0x1000 + 21), 0x3400 + 22); // still Linear's
 }

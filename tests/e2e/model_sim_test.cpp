@@ -342,6 +342,103 @@ TEST_F(ModelSimTest, ACancelOfTheLinksSourceEndsTheTableLikeTheSinksStop)
     link.SetCancelSource(nullptr);
 }
 
+struct DifferingCase {
+    const char* name;
+    ThrottleCurve::Table held; // what the controller's table holds
+    const ThrottleCurve::Table* wanted;
+    std::vector<int> written; // the entries that go out, in order
+};
+
+std::ostream& operator<<(std::ostream& os, const DifferingCase& c)
+{
+    return os << c.name;
+}
+
+ThrottleCurve::Table LinearWith(std::size_t entry, uint8_t value)
+{
+    ThrottleCurve::Table table = kLinearTable;
+    table[entry] = value;
+    return table;
+}
+
+std::vector<int> EntriesWhereDiffering(const ThrottleCurve::Table& one,
+                                       const ThrottleCurve::Table& other)
+{
+    std::vector<int> entries;
+    for (std::size_t i = 0; i < one.size(); ++i)
+        if (one[i] != other[i])
+            entries.push_back(static_cast<int>(i));
+    return entries;
+}
+
+class WriteDifferingTest : public ModelSimTest,
+                           public testing::WithParamInterface<DifferingCase> {};
+
+TEST_P(WriteDifferingTest, WritesOnlyTheEntriesThatDifferAndEndsWithTheCurve)
+{
+    const DifferingCase& c = GetParam();
+    PutTable(0x1000, c.held);
+    const ThrottleCurve curve("Wanted", *c.wanted);
+    RecordingSink sink;
+    const ThrottleTable::Written written = table.WriteDiffering(curve, c.held, &sink);
+    EXPECT_TRUE(written.Complete());
+    EXPECT_EQ(written.entries, static_cast<int>(c.written.size()));
+    EXPECT_EQ(written.entries, ThrottleTable::DifferingEntries(c.held, *c.wanted));
+    std::vector<int> expected;
+    for (int entry : c.written)
+        expected.push_back(0x1000 + entry);
+    EXPECT_EQ(RequestedAddresses(OP_WRITEFLASH), expected);
+    EXPECT_EQ(FlashValues(0x1000), *c.wanted);
+    // The bar moves over the whole table, whatever is written.
+    EXPECT_EQ(sink.Entries(), PointsUpTo(240));
+    // A table that already holds the curve is not even looked for.
+    EXPECT_EQ(RequestedAddresses(OP_READEEPROM).size(), c.written.empty() ? 0u : 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteDifferingTest,
+    testing::Values(DifferingCase{"AlreadyHeld", kLinearTable, &kLinearTable, {}},
+                    DifferingCase{"OneEntryOff", LinearWith(100, 7), &kLinearTable, {100}},
+                    DifferingCase{"FirstAndLast", LinearWith(255, 0), &kLinearTable, {255}},
+                    DifferingCase{"AnotherCurve", kInductiveTable, &kSCurveTable,
+                                  EntriesWhereDiffering(kInductiveTable, kSCurveTable)}),
+    [](const testing::TestParamInfo<DifferingCase>& p) { return p.param.name; });
+
+TEST_F(ModelSimTest, AWriteOfTheDifferingEntriesCutShortIsFinishedByTheNext)
+{
+    // Writes have no reply of their own: after the address's two replies
+    // and forty read-backs the controller falls silent, so it obeys the
+    // 41st differing entry's write but never confirms it. The second write,
+    // from the table read again, sends only what is left after it.
+    PutTable(0x1000, kInductiveTable);
+    const std::vector<int> differing = EntriesWhereDiffering(kInductiveTable, kProgressiveTable);
+    ASSERT_GT(differing.size(), 60u);
+    const int retries = link.GetRetries();
+    link.SetRetries(1);
+    link.SetRetryDelay(20);
+    SetFaults([](sim::SimFaults& f) { f.silentAfterReplies = 2 + 40; });
+    const ThrottleTable::Written cut = table.WriteDiffering(curves.Progressive(), kInductiveTable);
+    EXPECT_EQ(cut.end, ThrottleTable::Written::End::NotResponding);
+    EXPECT_EQ(cut.entries, 40);
+    EXPECT_EQ(cut.last, differing[39]);
+    EXPECT_TRUE(cut.perhaps);
+    EXPECT_EQ(cut.pending, differing[40]);
+    EXPECT_EQ(RequestedAddresses(OP_WRITEFLASH).back(), 0x1000 + differing[40]);
+
+    sim.SetFaults({});
+    link.SetRetries(retries);
+    link.SetRetryDelay(100);
+    ASSERT_TRUE(table.Read(curves));
+    sim.ClearTrace();
+    const ThrottleCurve::Table held = curves.Custom().Values();
+    EXPECT_TRUE(table.WriteDiffering(curves.Progressive(), held).Complete());
+    std::vector<int> expected;
+    for (std::size_t i = 41; i < differing.size(); ++i)
+        expected.push_back(0x1000 + differing[i]);
+    EXPECT_EQ(RequestedAddresses(OP_WRITEFLASH), expected);
+    EXPECT_EQ(FlashValues(0x1000), kProgressiveTable);
+}
+
 // --- The sensor type -------------------------------------------------------
 
 TEST_F(ModelSimTest, TheSensorTypeIsReadAndWrittenInItsCell)

@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         VoltageCase{"EqualTenthsAgree", 166, 292, 292, 292, {7, 8}}),
     [](const testing::TestParamInfo<VoltageCase>& p) { return p.param.name; });
 
-TEST_F(ParameterSetSimTest, ATableOneEntryOffIsWrittenWholeAndOnlyThen)
+TEST_F(ParameterSetSimTest, ATableOneEntryOffIsWrittenInThatEntryAloneAndOnlyThen)
 {
     ParameterSet file = ReadParameterSet(link, true);
     (*file.table)[100] = static_cast<uint8_t>((*file.table)[100] + 1);
@@ -201,11 +201,9 @@ TEST_F(ParameterSetSimTest, ATableOneEntryOffIsWrittenWholeAndOnlyThen)
 
     const RestoreReport report = RestoreFile(file);
     EXPECT_TRUE(plan.writeTable);
+    EXPECT_EQ(plan.tableEntries, 1);
     EXPECT_TRUE(EepromWrites().empty());
-    const std::vector<int> flash = FlashWrites();
-    ASSERT_EQ(flash.size(), 256u);
-    EXPECT_EQ(flash.front(), kTableAddress);
-    EXPECT_EQ(flash.back(), kTableAddress + 255);
+    EXPECT_EQ(FlashWrites(), std::vector<int>{kTableAddress + 100});
     EXPECT_EQ(sim.Flash(kTableAddress + 100), 0x3400 + (*file.table)[100]);
     EXPECT_EQ(report.written, Strings{kThrottleTableLabel});
     EXPECT_TRUE(report.tableComplete);
@@ -214,6 +212,53 @@ TEST_F(ParameterSetSimTest, ATableOneEntryOffIsWrittenWholeAndOnlyThen)
     RestoreFile(file);
     EXPECT_FALSE(plan.writeTable);
     EXPECT_TRUE(FlashWrites().empty());
+}
+
+TEST_F(ParameterSetSimTest, ARestoreCutShortIsFinishedByTheNextWithOnlyTheEntriesLeft)
+{
+    ParameterSet file = ReadParameterSet(link, true);
+    *file.table = kSCurveTable;
+    file.curveName = "SCurve";
+    std::vector<int> differing;
+    for (std::size_t i = 0; i < kSCurveTable.size(); ++i)
+        if (kSCurveTable[i] != kLinearTable[i])
+            differing.push_back(kTableAddress + static_cast<int>(i));
+    ASSERT_GT(differing.size(), 100u);
+
+    // Writes have no reply of their own: after the address's two replies
+    // and 100 read-backs the controller falls silent, so it obeys the
+    // 101st differing entry's write and never confirms it.
+    const ParameterSet controller = ReadParameterSet(link, true);
+    plan = PlanRestore(controller, file, false);
+    ASSERT_TRUE(plan.writeTable);
+    const int retries = link.GetRetries();
+    link.SetRetries(1);
+    link.SetRetryDelay(20);
+    SetFaults([](sim::SimFaults& f) { f.silentAfterReplies = 2 + 100; });
+    sim.ClearTrace();
+    const RestoreReport cut = Restore(link, controller, plan, file);
+    EXPECT_EQ(cut.outcome, RestoreOutcome::NotResponding);
+    EXPECT_FALSE(cut.tableComplete);
+    const std::vector<int> first = FlashWrites();
+    ASSERT_EQ(first.size(), 101u);
+    EXPECT_EQ(first, std::vector<int>(differing.begin(), differing.begin() + 101));
+    // SCurve and Linear share entry 0, so the entries rewritten are not 0-99.
+    EXPECT_EQ(cut.notWritten,
+              Strings{"Throttle Table (the 100 differing entries up to entry " +
+                      std::to_string(differing[99] - kTableAddress) + " rewritten, entry " +
+                      std::to_string(differing[100] - kTableAddress) +
+                      " perhaps, the rest as they were)"});
+
+    sim.SetFaults({});
+    link.SetRetries(retries);
+    link.SetRetryDelay(100);
+    const RestoreReport rest = RestoreFile(file);
+    EXPECT_EQ(rest.outcome, RestoreOutcome::Done);
+    EXPECT_EQ(FlashWrites(), std::vector<int>(differing.begin() + 101, differing.end()));
+    EXPECT_EQ(rest.written, Strings{kThrottleTableLabel});
+    EXPECT_TRUE(rest.remaining.empty());
+    const ParameterSet now = ReadParameterSet(link, true);
+    EXPECT_EQ(*now.table, kSCurveTable);
 }
 
 TEST_F(ParameterSetSimTest, ATableReadNotMadeIsNeitherComparedNorWritten)
@@ -320,8 +365,11 @@ TEST_F(ParameterSetSimTest, ACancelledTableWriteKeepsTheThrottlePagesRule)
     const RestoreReport report = Restore(link, controller, plan, file, &sink);
     EXPECT_EQ(report.outcome, RestoreOutcome::Cancelled);
     EXPECT_FALSE(report.tableComplete);
+    // Entry 0 is the same in both curves and is not written.
     EXPECT_EQ(report.notWritten,
-              Strings{"Throttle Table (entries 0-32 rewritten, the rest as they were)"});
+              Strings{"Throttle Table (the 32 differing entries up to entry 32 rewritten, the "
+                      "rest as they were)"});
+    EXPECT_EQ(FlashWrites().front(), kTableAddress + 1);
     EXPECT_EQ(sim.Flash(kTableAddress + 32), 0x3400 + kProgressiveTable[32]);
     EXPECT_EQ(sim.Flash(kTableAddress + 33), 0x3400 + kLinearTable[33]);
 }
