@@ -433,16 +433,15 @@ void CMainFrame::OnAppAbout()
 
 void CMainFrame::OnStopRequested()
 {
-    CloseWhenUnwound();
+    // A long operation is cancelled and finishes first; its end comes back
+    // to CloseWhenUnwound through the stop handler.
+    if (m_longOperations.RequestStop())
+        CloseWhenUnwound();
 }
 
 void CMainFrame::CloseWhenUnwound()
 {
-    if (m_closed)
-        return;
-    // A long operation is cancelled and finishes first; its end comes back
-    // here through the stop handler.
-    if (!m_longOperations.RequestStop())
+    if (m_closed || !m_longOperations.RequestClose())
         return;
     // A message box or dialog runs an event loop of its own, with its
     // caller waiting below it; a long operation disables the window while
@@ -470,8 +469,9 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     // The window manager's close reaches the window even while a long
-    // operation has it disabled: the operation ends first, with the port.
-    if (!m_longOperations.RequestStop()) {
+    // operation has it disabled: the operation runs to its end first, with
+    // the port.
+    if (!m_longOperations.RequestClose()) {
         event->ignore();
         return;
     }

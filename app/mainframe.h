@@ -40,9 +40,10 @@ class MainFrame;
 //   close: the pages end their work, the shutdown event is set, the
 //          settings are written, the port is closed (its reader joined),
 //          and the window destroys itself.
-// A close asked for while a long operation runs (the close box, "&Exit",
-// a stop signal) waits until the operation has ended, cancelling it where
-// it can be; the port stays open under it until then.
+// A close asked for while a long operation runs waits until the operation
+// has ended, so the port stays open under it until then: the close box and
+// "&Exit" let it run to its end (a table write is never cut short by
+// them), a stop signal cancels it.
 //
 // The window cannot be maximised or resized; its size follows the page
 // container's. Everything here runs on the user-interface thread.

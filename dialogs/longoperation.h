@@ -14,9 +14,9 @@ class QWidget;
 // a local object around it. For its lifetime the progress dialog is open
 // (the window and the page container disabled under it), the window's
 // long-operation scope is held with the dialog's cancel source, so that a
-// close of the window or a stop signal cancels the operation and waits for
-// its end, and that cancel source is the link's. However it is cancelled
-// (the dialog's Cancel, a close or a stop signal, which the window takes
+// close of the window waits for the operation's end and a stop signal
+// cancels it too, and that cancel source is the link's. However it is
+// cancelled (the dialog's Cancel or a stop signal, which the window takes
 // between the operation's steps, or a cancel from another thread at any
 // moment), the link's waits end at once: the transaction in flight ends
 // with CCancelledException and no later one is tried. The destructor gives

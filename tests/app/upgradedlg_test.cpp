@@ -1,7 +1,8 @@
 // The progress dialog of a long operation over the real main window: what
 // it disables while it lives, the link's cancel source it sets, what Cancel,
 // Escape and the close box do, its range, a close of the window met while
-// pumping, and an owner that leaves by an exception.
+// pumping (held back, cancelling nothing), and an owner that leaves by an
+// exception.
 #include "dialogs/longoperation.h"
 #include "dialogs/upgradedlg.h"
 #include "pages/control.h"
@@ -146,14 +147,15 @@ TEST_F(UpgradeDlgTest, ACloseOfTheWindowDuringThePumpWaitsForTheOperationsEnd)
         auto operation = Open();
         CUpgradeDlg* dialog = &operation->Dialog();
         QTimer::singleShot(0, frame.data(), [this] { frame->close(); });
-        for (int step = 0; step < 20 && !dialog->IsCancelled(); ++step) {
+        for (int step = 0; step < 20; ++step) {
             dialog->SetPos(step);
             dialog->PumpMessages();
             QTest::qSleep(5);
         }
-        // Cancelled by the close, which is held back: the window and its
-        // port are still there while the operation runs.
-        EXPECT_TRUE(dialog->IsCancelled());
+        // The close is held back and cancels nothing: the window and its
+        // port are still there while the operation runs to its end.
+        EXPECT_TRUE(frame->LongOperations().StopRequested());
+        EXPECT_FALSE(dialog->IsCancelled());
         dialog->PumpMessages();
         ASSERT_FALSE(frame.isNull());
         EXPECT_TRUE(frame->isVisible());
