@@ -4,6 +4,7 @@
 #include "app/framestatusbar.h"
 #include "app/mnemonicrouter.h"
 #include "app/parametersetcommands.h"
+#include "app/stopsignals.h"
 #include "app/upgradecommand.h"
 #include "app/windowplacement.h"
 #include "dialogs/aboutdlg.h"
@@ -58,10 +59,14 @@ CMainFrame::CMainFrame() : m_ui(std::make_unique<Ui::MainFrame>())
 {
     // Closing the window ends the frame, and with it the tool.
     setAttribute(Qt::WA_DeleteOnClose);
+    m_link.SetCancelSource(&m_stopSource);
 }
 
 CMainFrame::~CMainFrame()
 {
+    // No handler may cancel the stop source once it is gone.
+    if (m_stopSignals != nullptr)
+        m_stopSignals->CancelOnStop(nullptr);
     // The pages hold the link; they go before it does.
     if (m_sheet != nullptr) {
         m_sheet->ClosePages();
@@ -431,8 +436,17 @@ void CMainFrame::OnAppAbout()
     about.exec();
 }
 
+void CMainFrame::ConnectStopSignals(CStopSignals& stop)
+{
+    m_stopSignals = &stop;
+    stop.CancelOnStop(&m_stopSource);
+    connect(&stop, &CStopSignals::StopRequested, this, &CMainFrame::OnStopRequested);
+}
+
 void CMainFrame::OnStopRequested()
 {
+    // The handler has cancelled it already where the signals are watched.
+    m_stopSource.Cancel();
     // A long operation is cancelled and finishes first; its end comes back
     // to CloseWhenUnwound through the stop handler.
     if (m_longOperations.RequestStop())

@@ -85,7 +85,7 @@ TEST_F(UpgradeDlgTest, WhileItLivesOnlyItTakesInput)
     EXPECT_TRUE(frame->isEnabled());
     EXPECT_TRUE(frame->Sheet().isEnabled());
     EXPECT_FALSE(frame->LongOperations().IsRunning());
-    EXPECT_EQ(frame->Link().GetCancelSource(), nullptr);
+    EXPECT_EQ(frame->Link().GetCancelSource(), &frame->StopSource());
     QTest::mouseClick(FindControl<QPushButton>(page, controlpanel::kRefresh), Qt::LeftButton);
     EXPECT_GT(sim.RequestCount(), before);
 }
@@ -177,5 +177,5 @@ TEST_F(UpgradeDlgTest, AnOwnerLeavingByAnExceptionGetsBothWindowsBack)
     EXPECT_TRUE(frame->isEnabled());
     EXPECT_TRUE(frame->Sheet().isEnabled());
     EXPECT_FALSE(frame->LongOperations().IsRunning());
-    EXPECT_EQ(frame->Link().GetCancelSource(), nullptr);
+    EXPECT_EQ(frame->Link().GetCancelSource(), &frame->StopSource());
 }
