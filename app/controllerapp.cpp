@@ -25,11 +25,11 @@ bool CControllerApp::InitInstance(const StartOptions& options)
     auto* frame = new CMainFrame;
     m_mainWnd = frame;
     frame->SetStartOptions(options);
+    frame->ConnectStopSignals(*m_stopSignals);
     if (!frame->LoadFrame()) {
         delete frame;
         return false;
     }
-    connect(m_stopSignals.get(), &CStopSignals::StopRequested, frame, &CMainFrame::OnStopRequested);
     frame->show();
     return true;
 }

@@ -11,7 +11,8 @@ class CMainFrame;
 class CStopSignals;
 
 // The application: selects the settings store, makes the main window and
-// shows it. SIGINT and SIGTERM close the main window the way "&Exit" does.
+// shows it. SIGINT, SIGTERM and SIGHUP close the main window the way
+// "&Exit" does, and end a wait for the controller at once.
 class CControllerApp : public QApplication {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "app/framestatusbar.h"
 #include "app/mnemonicrouter.h"
 #include "app/parametersetcommands.h"
+#include "app/stopsignals.h"
 #include "app/upgradecommand.h"
 #include "app/windowplacement.h"
 #include "dialogs/aboutdlg.h"
@@ -59,10 +60,14 @@ CMainFrame::CMainFrame() : m_ui(std::make_unique<Ui::MainFrame>())
 {
     // Closing the window ends the frame, and with it the tool.
     setAttribute(Qt::WA_DeleteOnClose);
+    m_link.SetCancelSource(&m_stopSource);
 }
 
 CMainFrame::~CMainFrame()
 {
+    // No handler may cancel the stop source once it is gone.
+    if (m_stopSignals != nullptr)
+        m_stopSignals->CancelOnStop(nullptr);
     // The pages hold the link; they go before it does.
     if (m_sheet != nullptr) {
         m_sheet->ClosePages();
@@ -441,18 +446,26 @@ void CMainFrame::OnAppAbout()
     about.exec();
 }
 
+void CMainFrame::ConnectStopSignals(CStopSignals& stop)
+{
+    m_stopSignals = &stop;
+    stop.CancelOnStop(&m_stopSource);
+    connect(&stop, &CStopSignals::StopRequested, this, &CMainFrame::OnStopRequested);
+}
+
 void CMainFrame::OnStopRequested()
 {
-    CloseWhenUnwound();
+    // The handler has cancelled it already where the signals are watched.
+    m_stopSource.Cancel();
+    // A long operation is cancelled and finishes first; its end comes back
+    // to CloseWhenUnwound through the stop handler.
+    if (m_longOperations.RequestStop())
+        CloseWhenUnwound();
 }
 
 void CMainFrame::CloseWhenUnwound()
 {
-    if (m_closed)
-        return;
-    // A long operation is cancelled and finishes first; its end comes back
-    // here through the stop handler.
-    if (!m_longOperations.RequestStop())
+    if (m_closed || !m_longOperations.RequestClose())
         return;
     // A message box or dialog runs an event loop of its own, with its
     // caller waiting below it; a long operation disables the window while
@@ -480,8 +493,9 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     // The window manager's close reaches the window even while a long
-    // operation has it disabled: the operation ends first, with the port.
-    if (!m_longOperations.RequestStop()) {
+    // operation has it disabled: the operation runs to its end first, with
+    // the port.
+    if (!m_longOperations.RequestClose()) {
         event->ignore();
         return;
     }

@@ -5,10 +5,12 @@
 #include "link/link.h"
 #include "link/portlist.h"
 #include "log/logfile.h"
+#include "platform/cancelsource.h"
 #include "presenters/longoperations.h"
 #include "presenters/memoryviewer.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 
 #include <functional>
@@ -19,6 +21,7 @@ class CFrameStatusBar;
 class CParameterSetCommands;
 class CMonitorPlot;
 class CPropSheet;
+class CStopSignals;
 class QAction;
 class QCloseEvent;
 class QMoveEvent;
@@ -40,9 +43,18 @@ class MainFrame;
 //   close: the pages end their work, the shutdown event is set, the
 //          settings are written, the port is closed (its reader joined),
 //          and the window destroys itself.
-// A close asked for while a long operation runs (the close box, "&Exit",
-// a stop signal) waits until the operation has ended, cancelling it where
-// it can be; the port stays open under it until then.
+// A close asked for while a long operation runs waits until the operation
+// has ended, so the port stays open under it until then: the close box and
+// "&Exit" let it run to its end (a table write is never cut short by
+// them), a stop signal cancels it.
+//
+// The link always has a cancel source: the window's stop source, or while
+// a long operation runs that operation's own, to which the stop source
+// passes its cancel on. A stop signal's handler cancels the stop source
+// (ConnectStopSignals), so a transaction that waits for the controller
+// ends at once, during start-up, in every page and dialog and in a long
+// operation alike; every later one ends before it is sent, and the close
+// sends nothing.
 //
 // The window cannot be maximised or resized; its size follows the page
 // container's. Everything here runs on the user-interface thread.
@@ -73,6 +85,8 @@ public:
     CFrameStatusBar& Status() { return *m_status; }
     // The long operations running in the window; each holds a scope of it.
     CLongOperations& LongOperations() { return m_longOperations; }
+    // The link's cancel source while no long operation runs.
+    platform::CancelSource& StopSource() { return m_stopSource; }
 
     // Height of the caption, the menu bar and the frame's top border
     // together: how far the frame lies above the page area. 0 until
@@ -115,8 +129,12 @@ public:
     CMonitorPlot* MonitorPlot() const { return m_plot; }
     // SIGINT, SIGTERM or SIGHUP: closes as "&Exit" does, once no dialog or
     // message box is open and no long operation runs (each is first
-    // answered as cancelled).
+    // answered as cancelled, and the link's waits end).
     void OnStopRequested();
+    // From now until the window goes, each of the signals cancels the stop
+    // source in its handler and then calls OnStopRequested. Before
+    // LoadFrame, so that the first read of the controller is covered too.
+    void ConnectStopSignals(CStopSignals& stop);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -137,14 +155,17 @@ private:
     void CloseWhenUnwound();
 
     std::unique_ptr<Ui::MainFrame> m_ui;
-    // The log before the link that writes to it, so it outlives the link.
+    // The log before the link that writes to it, so it outlives the link;
+    // so does the cancel source the link holds.
     CLogFile m_log{3, true};
+    platform::CancelSource m_stopSource;
     CLink m_link{m_log};
     CPropSheet* m_sheet = nullptr;
     CMonitorPlot* m_plot = nullptr;
     CFrameStatusBar* m_status = nullptr;
     std::unique_ptr<CParameterSetCommands> m_parameterSets;
     CLongOperations m_longOperations;
+    QPointer<CStopSignals> m_stopSignals; // names m_stopSource while both exist
     LinkOpenOutcome m_openOutcome;
     StartOptions m_options;
     std::function<std::vector<PresentPort>()> m_portLister = ListPresentPorts;

@@ -21,6 +21,12 @@ CStopSignals::~CStopSignals()
         platform::UnwatchStopSignals();
 }
 
+void CStopSignals::CancelOnStop(platform::CancelSource* source)
+{
+    if (m_installed)
+        platform::CancelOnStopSignal(source);
+}
+
 void CStopSignals::OnReadable()
 {
     if (const int last = platform::TakeStopSignal(); last != 0)

@@ -14,14 +14,16 @@ class QWidget;
 // a local object around it. For its lifetime the progress dialog is open
 // (the window and the page container disabled under it), the window's
 // long-operation scope is held with the dialog's cancel source, so that a
-// close of the window or a stop signal cancels the operation and waits for
-// its end, and that cancel source is the link's. However it is cancelled
-// (the dialog's Cancel, a close or a stop signal, which the window takes
-// between the operation's steps, or a cancel from another thread at any
-// moment), the link's waits end at once: the transaction in flight ends
-// with CCancelledException and no later one is tried. The destructor gives
-// all three back on every way out, exceptions included: the link's
-// previous cancel source, the scope, then the window's input.
+// close of the window waits for the operation's end, and that cancel source
+// is the link's. The link's source before (the window's stop source) passes
+// its cancel on to the dialog's meanwhile, so a stop signal, whose handler
+// cancels the stop source, cancels the operation at once. However it is
+// cancelled (the dialog's Cancel, a stop signal, or a cancel from another
+// thread at any moment), the link's waits end at once: the transaction in
+// flight ends with CCancelledException and no later one is tried. The
+// destructor gives all three back on every way out, exceptions included:
+// the link's previous cancel source (passing on to nothing again), the
+// scope, then the window's input.
 //
 // The user-interface thread only; not from within a transaction.
 class CLongOperation {

@@ -8,17 +8,20 @@
  *                        DiscardInput, Write, Close, StopReader
  *   platform/            the events (auto-reset reply event, manual-reset closing,
  *                        stop and cancel events), WaitAny, WorkerThread::Start/Stop/Join,
- *                        CancelSource
+ *                        CancelSource (Cancel, PassOnTo); processsignals: the stop
+ *                        signal's handler, which cancels the window's stop source
  *   monitor/poller.cpp   CPoller::Start, RequestStop, Stop, Run; monitor/pollloop.cpp
  *                        RunPollLoop (WaitForStop, then a poll)
  *   pages/monitor.cpp    CMonitor::StartPolling, StopPolling, OnPollerEnded, OnClosePage,
  *                        OnLineReopening, OnLineReopened, OnRefresh
  *   dialogs/portdlg.cpp  CPortDlg::accept (Reopening, CLink::Open, then OnLineReopened
  *                        from CMainFrame::OnPort)
- *   app/mainframe.cpp    CMainFrame::closeEvent (ClosePages, SignalShutdown, Close)
- *   dialogs/longoperation.cpp  a long operation: SetCancelSource(&its source),
- *                        its transactions, SetCancelSource(the one before, nullptr
- *                        outside another), the source destroyed
+ *   app/mainframe.cpp    CMainFrame's constructor (the stop source set on the link),
+ *                        CMainFrame::closeEvent (ClosePages, SignalShutdown, Close)
+ *   dialogs/longoperation.cpp  a long operation: the stop source's PassOnTo(&its
+ *                        source), SetCancelSource(&its source), its transactions,
+ *                        SetCancelSource(the stop source), PassOnTo(nullptr), the
+ *                        source destroyed
  *
  * Processes and variables, and the C++ they stand for:
  *   Ui          the user-interface thread: the Monitor page, the port dialog's
@@ -27,6 +30,9 @@
  *   Poller(me)  one run of CPoller::Run on its WorkerThread; me is the page's
  *               m_run the run was started with.
  *   Reader      CLink::ReaderThread of one opening of the port.
+ *   init        after starting Ui, with STOP_SIGNAL: one stop signal's handler,
+ *               on whichever thread the system picks, at any moment; it cancels
+ *               the stop source, and through it the source that one passes on to.
  *   transLock   m_transactionLock        replyLock  m_replyLock
  *   gate        m_gate                   replyEv    m_replyEvent (auto-reset)
  *   reply       m_reply (the request id the packet answers)
@@ -40,8 +46,11 @@
  *   fdOpen      CSerialPort::m_fd >= 0; readerStop the reader WorkerThread's m_stop
  *   stopEv      the poller WorkerThread's m_stop; held/heldRun its m_thread
  *               (joinable, and which run it holds)
- *   cancelSrc   CLink::m_cancel (which source object, 0 for nullptr);
- *               cancelled[], srcAlive[] the source's event and its lifetime
+ *   cancelSrc   CLink::m_cancel (which source object, 0 for nullptr, STOP for the
+ *               window's stop source); cancelled[], srcAlive[] the source's event
+ *               and its lifetime
+ *   passOn, passing   the stop source's m_next and m_passing
+ *   signalled   the stop signal's handler has run to its end
  *   pgPolling, pgRun, pgClosed, pgAfterReopen   CMonitor's m_polling, m_run,
  *               m_closed, m_pollAfterReopen
  *   ended       the queued onEnded calls (QMetaObject::invokeMethod, queued)
@@ -56,14 +65,19 @@
  * not a step at all), logging, the gauges' values, WriteTransaction and
  * ResetController (reads only; the poller does nothing else), the
  * LinkOpenOutcome details, the line-lost handler (it only posts to the
- * window), the onPoll calls (tagged and dropped like onEnded).
+ * window), the onPoll calls (tagged and dropped like onEnded), the stop
+ * watch's own source (it passes on to the stop source by the same PassOnTo,
+ * for the whole life of the window), the close that the signal's notifier
+ * asks for (the window closes as it does after its user steps), the
+ * upgrade's last steps without a cancel source.
  *
  * Bounds: m_retries gives ATTEMPTS attempts of one wait each; a poller run
  * polls at most POLLS times (one transaction a poll) and then only waits for
  * its stop; the page is started with St&art, then the user does UI_STEPS more
  * things (St&art/St&op, Refresh, the port dialog's OK, a long operation) and
- * closes the window; LOSS lets the reader find the line gone once. Request ids
- * and generations are counted without wrapping, as the bounds keep them small.
+ * closes the window; LOSS lets the reader find the line gone once; STOP_SIGNAL
+ * lets one stop signal come at any moment. Request ids and generations are
+ * counted without wrapping, as the bounds keep them small.
  *
  * Steps: what one thread does to its own variables, and a test of shared state
  * that nothing else in the step depends on, is merged into one atomic step.
@@ -86,7 +100,13 @@
  *     - never two poller runs at once;
  *     - the page ends its polling only on the end call of its latest run;
  *     - when the window has closed, no reader or poller is left and no lock
- *       is held; no process blocks for ever (invalid end states).
+ *       is held; no process blocks for ever (invalid end states);
+ *     - (with STOP_SIGNAL) once the stop signal's handler has run, every
+ *       transaction finds the link's cancel source cancelled before it
+ *       sends (also one that a long operation begun afterwards runs), so
+ *       none waits for the controller;
+ *     - (with STOP_SIGNAL) the handler never cancels a source that has been
+ *       destroyed (PassOnTo waits for a Cancel in flight before it returns);
  *   liveness (ltl claims, checked with weak fairness):
  *     - joins:    every join the user-interface thread waits in ends;
  *     - stopends: every run a stop was set for ends.
@@ -101,8 +121,9 @@
  * Variants that break the model on purpose, each expected to be caught:
  *   BUG_NO_DISCARD, BUG_HANDOVER_UNLOCKED, BUG_NO_GENERATION, BUG_NO_ASM_RESET,
  *   BUG_NO_RUN_TAG, BUG_STOP_NO_RESET, BUG_START_NO_JOIN, BUG_RESET_BEFORE_JOIN,
- *   BUG_BLOCKING_CALLBACK, BUG_CANCEL_SWAP_UNLOCKED, BUG_CLOSE_WITHOUT_RXLOCK
- *   (see where each is used; the last two are how the code once was).
+ *   BUG_BLOCKING_CALLBACK, BUG_NO_PASS_ON, BUG_PASS_ON_UNGUARDED,
+ *   BUG_CANCEL_SWAP_UNLOCKED, BUG_CLOSE_WITHOUT_RXLOCK (see where each is
+ *   used; the last two are how the code once was).
  */
 
 /* The two checks that need the finer steps are always on. */
@@ -150,10 +171,14 @@ byte asmPos;
 byte asmId;
 byte asmGen;
 
-/* cancel sources: 0 stands for nullptr */
+/* cancel sources: 0 stands for nullptr, 1 and 2 for long operations' */
+#define STOP 3           /* the window's stop source */
 byte cancelSrc;
-bit cancelled[3];
-bit srcAlive[3];
+bit cancelled[4];
+bit srcAlive[4];
+byte passOn;             /* the source the stop source passes its cancel on to */
+byte passing;            /* Cancel calls of the stop source that may look at passOn */
+bit signalled;
 
 /* the poller's WorkerThread */
 bit stopEv;
@@ -206,6 +231,7 @@ inline Flush() {
 inline StoppingThenDiscard() {
     atomic {
         replyLock == 0 ->
+        assert(!signalled || cancelSrc == 0 || cancelled[cancelSrc]);
         if
         :: cancelSrc != 0 && cancelled[cancelSrc] -> outcome = 2
         :: closing -> outcome = 3
@@ -362,6 +388,20 @@ proctype Reader()
     readerAlive = 0
 }
 
+/* The stop signal's handler (NoteStopSignal): the watch's source, then the
+   stop source cancelled; the stop source's Cancel sets its event, counts
+   itself in m_passing, looks at m_next, cancels that source and counts
+   itself out. The steps up to the look are one: what PassOnTo stores and
+   tests comes before or after all of them alike. init runs it, once, at
+   any moment of the Ui's. */
+inline StopSignal() {
+    atomic { cancelled[STOP] = 1; passing++; f = passOn };
+    if
+    :: atomic { f != 0 -> assert(srcAlive[f]); cancelled[f] = 1; passing--; signalled = 1 }
+    :: atomic { f == 0 -> passing--; signalled = 1 }
+    fi
+}
+
 /* CPoller::Run: RunPollLoop over one gauge's transaction a poll. */
 proctype Poller(byte me)
 {
@@ -506,6 +546,7 @@ inline LinkOpen() {
 proctype Ui()
 {
     byte attempt, wait, myReq, got, src, b, dfd, outcome, r, steps, nextSrc;
+    cancelSrc = STOP;           /* CMainFrame's constructor */
     LinkOpen();
     /* the page is shown and St&art clicked; then UI_STEPS more actions */
     StartPolling();
@@ -542,20 +583,38 @@ proctype Ui()
             nextSrc = nextSrc % 2 + 1;
             srcAlive[nextSrc] = 1;
             cancelled[nextSrc] = 0;
+#ifndef BUG_NO_PASS_ON           /* mutant: the operation's source not passed on to */
+            /* PassOnTo: m_next stored, then the stop source's own test */
+            passOn = nextSrc;
+            atomic {
+                if
+                :: cancelled[STOP] -> cancelled[nextSrc] = 1
+                :: else -> skip
+                fi
+            };
+#endif
 #ifdef BUG_CANCEL_SWAP_UNLOCKED  /* mutant: the source swapped under a transaction */
             cancelSrc = nextSrc;
 #else
             atomic { transLock == 0 -> cancelSrc = nextSrc };  /* SetCancelSource */
 #endif
             if
-            :: cancelled[nextSrc] = 1          /* its Cancel, or a stop signal */
+            :: cancelled[nextSrc] = 1          /* its Cancel */
             :: skip
             fi;
             ReadTransaction(outcome);
 #ifdef BUG_CANCEL_SWAP_UNLOCKED
-            cancelSrc = 0;
+            cancelSrc = STOP;
 #else
-            atomic { transLock == 0 -> cancelSrc = 0 };
+            atomic { transLock == 0 -> cancelSrc = STOP };
+#endif
+#ifndef BUG_NO_PASS_ON
+            /* PassOnTo(nullptr): m_next cleared, then a Cancel in flight
+               waited for */
+            passOn = 0;
+#ifndef BUG_PASS_ON_UNGUARDED    /* mutant: the source goes under a Cancel in flight */
+            passing == 0;
+#endif
 #endif
             srcAlive[nextSrc] = 0
         fi
@@ -579,7 +638,14 @@ proctype Ui()
 
 init
 {
-    run Ui()
+    byte f;
+    srcAlive[STOP] = 1;
+    run Ui();
+#ifdef STOP_SIGNAL
+    StopSignal()
+#else
+    skip
+#endif
 }
 
 ltl joins { [] (joining -> <> !joining) }

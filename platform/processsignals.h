@@ -4,6 +4,8 @@
 
 namespace platform {
 
+class CancelSource;
+
 // The signals that ask a program to stop: SIGINT (Ctrl+C), SIGTERM (the
 // system) and SIGHUP (the terminal closed). The handler runs once per signal
 // kind; a second signal of the same kind ends the process at once, for a
@@ -39,6 +41,15 @@ void UnwatchStopSignals();
 NativeHandle StopSignalHandle();
 // The last stop signal noted since the previous call, 0 if none came.
 int TakeStopSignal();
+// While the watch runs, each stop signal also cancels source, in the
+// handler itself: a wait that lists its event ends at once, whichever
+// thread waits, also while the watching thread is held in that wait and
+// cannot take the signal. A source named after a stop signal of the same
+// watch is cancelled at once. nullptr names none; once this returns, no
+// handler touches the source named before, which may then be destroyed.
+// The watch's end names none. Nothing while nothing is watched. From the
+// watching thread.
+void CancelOnStopSignal(CancelSource* source);
 
 // Whether the standard error stream goes to a terminal.
 bool StandardErrorIsTerminal();

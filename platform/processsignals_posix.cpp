@@ -1,5 +1,7 @@
 #include "platform/processsignals.h"
 
+#include "platform/processsignals_p.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -25,6 +27,8 @@ struct sigaction g_previous[std::size(kStopSignals)] = {};
 void NoteStopSignal(int signalNumber)
 {
     const int savedErrno = errno;
+    if (CancelSource* cancel = detail::StopWatchCancel())
+        cancel->Cancel();
     const int fd = g_watchWriteEnd.load();
     if (fd >= 0) {
         const char byte = static_cast<char>(signalNumber);
@@ -65,6 +69,7 @@ bool WatchStopSignals()
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_watchSockets) != 0)
         return false;
     g_watchWriteEnd.store(g_watchSockets[1]);
+    detail::BeginStopWatchCancel();
 
     struct sigaction action = {};
     action.sa_handler = &NoteStopSignal;
@@ -76,6 +81,7 @@ bool WatchStopSignals()
         if (sigaction(kStopSignals[i], &action, &g_previous[i]) != 0) {
             while (i-- > 0)
                 sigaction(kStopSignals[i], &g_previous[i], nullptr);
+            detail::EndStopWatchCancel();
             CloseWatchSockets();
             return false;
         }
@@ -89,6 +95,7 @@ void UnwatchStopSignals()
         return;
     for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
         sigaction(kStopSignals[i], &g_previous[i], nullptr);
+    detail::EndStopWatchCancel();
     CloseWatchSockets();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/processsignals.h"
 
+#include "platform/processsignals_p.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -74,6 +76,8 @@ BOOL WINAPI NoteConsoleControl(DWORD event)
     case CTRL_CLOSE_EVENT: g_watchedSignal.store(SIGTERM); break;
     default: return FALSE;
     }
+    if (CancelSource* cancel = detail::StopWatchCancel())
+        cancel->Cancel();
     SetEvent(g_watchEvent);
     return TRUE;
 }
@@ -85,7 +89,9 @@ bool WatchStopSignals()
     g_watchEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (g_watchEvent == nullptr)
         return false;
+    detail::BeginStopWatchCancel();
     if (!SetConsoleCtrlHandler(NoteConsoleControl, TRUE)) {
+        detail::EndStopWatchCancel();
         CloseHandle(g_watchEvent);
         g_watchEvent = nullptr;
         return false;
@@ -98,6 +104,7 @@ void UnwatchStopSignals()
     if (g_watchEvent == nullptr)
         return;
     SetConsoleCtrlHandler(NoteConsoleControl, FALSE);
+    detail::EndStopWatchCancel();
     CloseHandle(g_watchEvent);
     g_watchEvent = nullptr;
 }

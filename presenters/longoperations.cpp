@@ -13,15 +13,20 @@ CLongOperations::Scope::~Scope()
     m_operations.End(m_cancel);
 }
 
-bool CLongOperations::RequestStop()
+bool CLongOperations::RequestClose()
 {
     if (!IsRunning())
         return true;
     m_stopRequested = true;
+    return false;
+}
+
+bool CLongOperations::RequestStop()
+{
     for (platform::CancelSource* cancel : m_running)
         if (cancel != nullptr)
             cancel->Cancel();
-    return false;
+    return RequestClose();
 }
 
 void CLongOperations::Begin(platform::CancelSource* cancel)

@@ -7,9 +7,11 @@
 
 // Whether the window runs a long operation (a throttle table read or write,
 // a parameter restore, an upgrade), and what a request to close the window
-// does meanwhile: it is held back until the operation has ended, and an
-// operation that can be cancelled is cancelled, so that the port stays
-// open under it until it has finished with it.
+// does meanwhile: it is held back until the operation has ended, so that
+// the port stays open under it until it has finished with it. The user's
+// close lets the operation run to its end (a table is never left half
+// written by it); a stop signal cancels every operation that can be
+// cancelled, since a shutdown must not wait.
 //
 // The user-interface thread only.
 class CLongOperations {
@@ -31,10 +33,13 @@ public:
 
     bool IsRunning() const { return !m_running.empty(); }
 
-    // A request to close: true when nothing runs, so the close may go
-    // ahead. Otherwise every running operation that can be cancelled is,
-    // the request is remembered, and false says to wait for the ended
-    // handler.
+    // The user's request to close: true when nothing runs, so the close may
+    // go ahead. Otherwise the request is remembered, and false says to wait
+    // for the stop handler; the running operations go on. One that starts
+    // after it is cancelled before it has begun.
+    bool RequestClose();
+    // A stop signal's request to close: as RequestClose, and every running
+    // operation that can be cancelled is.
     bool RequestStop();
     bool StopRequested() const { return m_stopRequested; }
 

@@ -170,6 +170,7 @@ TEST_F(ParameterSetsTest, ACancelDuringTheTablesTransactionInFlightEndsTheRestor
         if (e.kind == sim::TraceEntry::Kind::Request && cancel.load() != nullptr)
             unanswered.store(true);
     });
+    platform::CancelSource* const idle = &frame->StopSource();
     std::thread stopper([&] {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         const auto waitFor = [&](const std::function<bool()>& condition) {
@@ -182,7 +183,7 @@ TEST_F(ParameterSetsTest, ACancelDuringTheTablesTransactionInFlightEndsTheRestor
         link.SetRetryDelay(100);
         if (platform::CancelSource* source = cancel.load())
             source->Cancel();
-        waitFor([&] { return link.GetCancelSource() == nullptr; });
+        waitFor([&] { return link.GetCancelSource() == idle; });
         sim.SetFaults({});
     });
     arm.start();

@@ -1,8 +1,9 @@
 // The progress dialog of a long operation over the real main window: what
 // it disables while it lives, the link's cancel source it sets, what Cancel,
 // Escape and the close box do, its range, a close of the window met while
-// pumping, an owner that leaves by an exception, and a click on a window
-// disabled under it, which leaves it the keyboard.
+// pumping (held back, cancelling nothing), an owner that leaves by an
+// exception, and a click on a window disabled under it, which leaves it the
+// keyboard.
 #include "dialogs/longoperation.h"
 #include "dialogs/monitorplot.h"
 #include "dialogs/upgradedlg.h"
@@ -93,7 +94,7 @@ TEST_F(UpgradeDlgTest, WhileItLivesOnlyItTakesInput)
     EXPECT_TRUE(frame->isEnabled());
     EXPECT_TRUE(frame->Sheet().isEnabled());
     EXPECT_FALSE(frame->LongOperations().IsRunning());
-    EXPECT_EQ(frame->Link().GetCancelSource(), nullptr);
+    EXPECT_EQ(frame->Link().GetCancelSource(), &frame->StopSource());
     QTest::mouseClick(FindControl<QPushButton>(page, controlpanel::kRefresh), Qt::LeftButton);
     EXPECT_GT(sim.RequestCount(), before);
 }
@@ -155,14 +156,15 @@ TEST_F(UpgradeDlgTest, ACloseOfTheWindowDuringThePumpWaitsForTheOperationsEnd)
         auto operation = Open();
         CUpgradeDlg* dialog = &operation->Dialog();
         QTimer::singleShot(0, frame.data(), [this] { frame->close(); });
-        for (int step = 0; step < 20 && !dialog->IsCancelled(); ++step) {
+        for (int step = 0; step < 20; ++step) {
             dialog->SetPos(step);
             dialog->PumpMessages();
             QTest::qSleep(5);
         }
-        // Cancelled by the close, which is held back: the window and its
-        // port are still there while the operation runs.
-        EXPECT_TRUE(dialog->IsCancelled());
+        // The close is held back and cancels nothing: the window and its
+        // port are still there while the operation runs to its end.
+        EXPECT_TRUE(frame->LongOperations().StopRequested());
+        EXPECT_FALSE(dialog->IsCancelled());
         dialog->PumpMessages();
         ASSERT_FALSE(frame.isNull());
         EXPECT_TRUE(frame->isVisible());
@@ -184,7 +186,7 @@ TEST_F(UpgradeDlgTest, AnOwnerLeavingByAnExceptionGetsBothWindowsBack)
     EXPECT_TRUE(frame->isEnabled());
     EXPECT_TRUE(frame->Sheet().isEnabled());
     EXPECT_FALSE(frame->LongOperations().IsRunning());
-    EXPECT_EQ(frame->Link().GetCancelSource(), nullptr);
+    EXPECT_EQ(frame->Link().GetCancelSource(), &frame->StopSource());
 }
 
 TEST_P(UpgradeDlgFocusTest, AClickOnADisabledWindowLeavesTheKeyboardWithTheDialog)

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -101,6 +102,61 @@ TEST(CancelSource, StaysCancelledForEveryLaterWaitUntilReset)
     EXPECT_EQ(WaitAny({&cancel.Event()}, {}, 0).status, WaitStatus::Timeout);
     cancel.Cancel();
     EXPECT_TRUE(cancel.IsCancelled());
+}
+
+TEST(CancelSource, PassesItsCancelOnToTheSourceItNamesUntilTakenBack)
+{
+    // The window's stop source, a long operation's source, and one nested
+    // in that operation: a wait on the innermost ends with the outermost.
+    CancelSource stop;
+    CancelSource operation;
+    CancelSource nested;
+    stop.PassOnTo(&operation);
+    operation.PassOnTo(&nested);
+    auto pending = std::async(std::launch::async, [&] { return Signalled(nested.Event()); });
+    stop.Cancel();
+    EXPECT_TRUE(pending.get());
+    EXPECT_TRUE(operation.IsCancelled());
+
+    // Only onwards: the operation's own Cancel leaves the stop source alone.
+    stop.Reset();
+    operation.Reset();
+    nested.Reset();
+    operation.Cancel();
+    EXPECT_TRUE(nested.IsCancelled());
+    EXPECT_FALSE(stop.IsCancelled());
+
+    // A source named after the cancel is cancelled at once; one taken back
+    // is no longer touched.
+    stop.Cancel();
+    CancelSource later;
+    stop.PassOnTo(&later);
+    EXPECT_TRUE(later.IsCancelled());
+    stop.PassOnTo(nullptr);
+    later.Reset();
+    stop.Cancel();
+    EXPECT_FALSE(later.IsCancelled());
+}
+
+TEST(CancelSource, ASourceTakenBackMayGoWhileAnotherThreadCancels)
+{
+    // Under the sanitizers: no Cancel on the other thread reaches a source
+    // once PassOnTo has taken it back and it is destroyed.
+    CancelSource stop;
+    std::atomic<bool> done{false};
+    std::thread canceller([&] {
+        while (!done.load())
+            stop.Cancel();
+    });
+    for (int i = 0; i < 2000; ++i) {
+        auto operation = std::make_unique<CancelSource>();
+        const bool stoppedBefore = stop.IsCancelled();
+        stop.PassOnTo(operation.get());
+        stop.PassOnTo(nullptr);
+        EXPECT_TRUE(operation->IsCancelled() || !stoppedBefore);
+    }
+    done.store(true);
+    canceller.join();
 }
 
 TEST(WorkerThread, StopEndsTheFunctionReturnsItsResultAndClearsTheStopEvent)

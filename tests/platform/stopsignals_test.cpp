@@ -1,18 +1,24 @@
 // The stop signals watched instead of handled: each one noted on a
-// descriptor until taken, the previous handling back once the watch ends.
+// descriptor until taken, the previous handling back once the watch ends,
+// and the named cancel source cancelled in the handler itself.
+#include "platform/cancelsource.h"
 #include "platform/processsignals.h"
+#include "platform/waitany.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <future>
 #include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
 
 namespace {
 
-bool Readable(int fd)
+bool Readable(int fd, int timeoutMs = 0)
 {
     pollfd p{fd, POLLIN, 0};
-    return poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
+    return poll(&p, 1, timeoutMs) == 1 && (p.revents & POLLIN) != 0;
 }
 
 class StopSignalWatchTest : public testing::TestWithParam<int> {};
@@ -44,6 +50,77 @@ TEST_P(StopSignalWatchTest, EachSignalIsNotedUntilTakenAndTheOldHandlingComesBac
     ASSERT_EQ(sigaction(GetParam(), nullptr, &after), 0);
     EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
+
+// Where the signal goes: to the process (any thread takes it), or to the
+// thread that waits on the named source itself, interrupting its wait.
+enum class Target { Process, WaitingThread };
+
+class StopSignalCancelTest : public testing::TestWithParam<std::tuple<int, Target>> {};
+
+TEST_P(StopSignalCancelTest, EachSignalCancelsTheNamedSourceInItsHandler)
+{
+    const auto [number, target] = GetParam();
+    ASSERT_TRUE(platform::WatchStopSignals());
+    platform::CancelSource named;
+    platform::CancelOnStopSignal(&named);
+    EXPECT_FALSE(named.IsCancelled());
+
+    // A wait far longer than the test, as a reply wait with long retries.
+    std::promise<pthread_t> waiter;
+    auto waited = std::async(std::launch::async, [&] {
+        waiter.set_value(pthread_self());
+        return platform::WaitAny({&named.Event()}, {}, 60000).status;
+    });
+    const pthread_t thread = waiter.get_future().get();
+    if (target == Target::Process)
+        ASSERT_EQ(kill(getpid(), number), 0);
+    else
+        ASSERT_EQ(pthread_kill(thread, number), 0);
+    EXPECT_EQ(waited.get(), platform::WaitStatus::Event);
+    EXPECT_TRUE(named.IsCancelled());
+    // Noted too, by the handler on whichever thread took the signal.
+    EXPECT_TRUE(Readable(platform::StopSignalHandle(), 10000));
+    EXPECT_EQ(platform::TakeStopSignal(), number);
+
+    // Named after the signal: cancelled at once. Named no more: left alone.
+    platform::CancelSource later;
+    platform::CancelOnStopSignal(&later);
+    EXPECT_TRUE(later.IsCancelled());
+    platform::CancelOnStopSignal(nullptr);
+    later.Reset();
+    ASSERT_EQ(raise(number), 0);
+    EXPECT_FALSE(later.IsCancelled());
+    EXPECT_EQ(platform::TakeStopSignal(), number);
+    platform::UnwatchStopSignals();
+
+    // The next watch begins without the old stop, and a source named while
+    // nothing is watched is not taken.
+    platform::CancelSource early;
+    platform::CancelOnStopSignal(&early);
+    ASSERT_TRUE(platform::WatchStopSignals());
+    platform::CancelSource fresh;
+    platform::CancelOnStopSignal(&fresh);
+    EXPECT_FALSE(fresh.IsCancelled());
+    platform::CancelOnStopSignal(nullptr);
+    ASSERT_EQ(raise(number), 0);
+    EXPECT_FALSE(fresh.IsCancelled());
+    EXPECT_FALSE(early.IsCancelled());
+    EXPECT_EQ(platform::TakeStopSignal(), number);
+    platform::UnwatchStopSignals();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignalCancelTest,
+                         testing::Combine(testing::Values(SIGINT, SIGTERM, SIGHUP),
+                                          testing::Values(Target::Process, Target::WaitingThread)),
+                         [](const testing::TestParamInfo<std::tuple<int, Target>>& p) {
+                             const int number = std::get<0>(p.param);
+                             return std::string(number == SIGINT    ? "Interrupt"
+                                                : number == SIGTERM ? "Terminate"
+                                                                    : "HangUp") +
+                                    (std::get<1>(p.param) == Target::Process
+                                         ? "ToTheProcess"
+                                         : "ToTheWaitingThread");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignalWatchTest, testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const testing::TestParamInfo<int>& p) {
