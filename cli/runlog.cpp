@@ -1,12 +1,21 @@
 #include "cli/runlog.h"
 
-#include "cli/clierror.h"
+#include "platform/filesystem.h"
+
+#include <cerrno>
+
+CCliError LogOpenError(const std::string& path)
+{
+    if (errno == platform::kNotRegularFile)
+        return CCliError::Local("--log: " + path + ": " + platform::ErrorText(errno));
+    return CCliError::Local("--log: cannot open '" + path + "'");
+}
 
 CRunLog::CRunLog(const LinkOptions& options, const std::vector<std::string>& ports)
     : m_file(options.logPath.empty() ? 0 : options.logLevel, true)
 {
     if (!options.logPath.empty() && !m_file.Open(options.logPath))
-        throw CCliError::Local("--log: cannot open '" + options.logPath + "'");
+        throw LogOpenError(options.logPath);
     if (ports.size() > 1)
         for (const std::string& port : ports)
             m_perPort.push_back(std::make_unique<CPrefixedLog>(m_file, port + ": "));

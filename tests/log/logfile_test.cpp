@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <set>
+#include <sys/resource.h>
 
 namespace {
 
@@ -413,15 +415,49 @@ const UnopenablePath kUnopenablePaths[] = {
 INSTANTIATE_TEST_SUITE_P(Table, LogFileUnopenable, ::testing::ValuesIn(kUnopenablePaths),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
+// While it lives, this process may not write a byte into any file (the
+// system answers EFBIG, as a full disk answers ENOSPC), and the signal that
+// would end it for trying is ignored.
+class NoRoomToWrite {
+public:
+    NoRoomToWrite()
+    {
+        m_ok = ::getrlimit(RLIMIT_FSIZE, &m_saved) == 0;
+        const rlimit none{0, m_saved.rlim_max};
+        m_ok = m_ok && ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~NoRoomToWrite()
+    {
+        if (m_ok)
+            ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    NoRoomToWrite(const NoRoomToWrite&) = delete;
+    NoRoomToWrite& operator=(const NoRoomToWrite&) = delete;
+    bool Ok() const { return m_ok; }
+
+private:
+    rlimit m_saved{};
+    bool m_ok = false;
+    void (*m_handler)(int) = SIG_DFL;
+};
+
 TEST_F(LogFileTest, FailedWriteDropsTheLineAndLeavesTheCallerAlone)
 {
     CTestLogFile log(3, true);
-    ASSERT_TRUE(log.Open("/dev/full"));
-    errno = EDOM;
-    log.Log(1, "disk full");
-    EXPECT_EQ(errno, EDOM);
-    EXPECT_TRUE(log.LockIsFree());
-    EXPECT_TRUE(log.IsOpen());
+    const std::string full = PathOf("full.log");
+    {
+        const NoRoomToWrite noRoom;
+        ASSERT_TRUE(noRoom.Ok());
+        ASSERT_TRUE(log.Open(full));
+        errno = EDOM;
+        log.Log(1, "disk full");
+        EXPECT_EQ(errno, EDOM);
+        EXPECT_TRUE(log.LockIsFree());
+        EXPECT_TRUE(log.IsOpen());
+    }
+    EXPECT_EQ(ReadFile(full), "");
 
     // The same log goes on working once it has somewhere to write.
     const std::string path = PathOf("Dynaskop.log");
