@@ -53,6 +53,12 @@ int OpenForAppending(const std::string& path);
 // and keeping what it holds; refuses what is not a regular file as
 // OpenForAppending does. -1 with errno set.
 int OpenForWriting(const std::string& path);
+// Makes a new, empty file of that name for writing, and opens nothing that
+// is there already: a file, a folder or a link of that name (even one that
+// leads nowhere) gives EEXIST. For a name the tool makes up itself, where
+// someone else may have put a link to have his file written. -1 with errno
+// set.
+int CreateNewFile(const std::string& path);
 // Writes everything, going on after a partial write; false with errno set.
 bool WriteAll(int fd, std::string_view bytes);
 // False with errno set when the system reports that what was written

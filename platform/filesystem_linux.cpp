@@ -111,6 +111,14 @@ int OpenForWriting(const std::string& path)
     return OpenRegular(path, O_WRONLY | O_CREAT);
 }
 
+int CreateNewFile(const std::string& path)
+{
+    // O_EXCL follows no link at the name; O_NOFOLLOW keeps that where a
+    // file system (an old NFS) does not honour O_EXCL.
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                  0666);
+}
+
 long long detail::WriteSome(int fd, const char* bytes, std::size_t size)
 {
     ssize_t written;

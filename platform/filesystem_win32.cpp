@@ -97,6 +97,17 @@ int OpenForWriting(const std::string& path)
     return OpenShared(path, GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
 }
 
+int CreateNewFile(const std::string& path)
+{
+    // The link itself is what CREATE_NEW finds at the name, never its target.
+    const int fd = OpenShared(path, GENERIC_WRITE, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+    // Whatever has the name already, a folder too, has taken it.
+    if (fd < 0 && PathExists(path))
+        errno = EEXIST;
+    return fd;
+}
+
 long long detail::WriteSome(int fd, const char* bytes, std::size_t size)
 {
     // The C runtime takes an unsigned count.
