@@ -3,6 +3,7 @@
 #include "cli/argumentvalue.h"
 #include "cli/clierror.h"
 #include "cli/monitorformat.h"
+#include "cli/runlog.h"
 #include "link/zelexception.h"
 #include "log/logfile.h"
 #include "monitor/poller.h"
@@ -32,7 +33,7 @@ void RunMonitor(const MonitorArguments& arguments, const CommandContext& context
         // stamped lines.
         monitorLog.emplace(1, false);
         if (!monitorLog->Open(arguments.logFile, kMonitorLogHeader))
-            throw CCliError::Local("--log: cannot open '" + arguments.logFile + "'");
+            throw LogOpenError(arguments.logFile);
         EndIfLogFailed(*monitorLog);
         monitorLog->SetTimestamps(true);
     }

@@ -1,6 +1,15 @@
 #include "cli/runlog.h"
 
-#include "cli/clierror.h"
+#include "platform/filesystem.h"
+
+#include <cerrno>
+
+CCliError LogOpenError(const std::string& path)
+{
+    if (errno == platform::kNotRegularFile)
+        return CCliError::Local("--log: " + path + ": " + platform::ErrorText(errno));
+    return CCliError::Local("--log: cannot open '" + path + "'");
+}
 
 CRunLog::CRunLog(const LinkOptions& options, const std::vector<std::string>& ports,
                  std::ostream& err)
@@ -10,7 +19,7 @@ CRunLog::CRunLog(const LinkOptions& options, const std::vector<std::string>& por
         err << "dynaskop-cli: " << PrintableLine("--log: cannot write " + failure) << std::endl;
     });
     if (!options.logPath.empty() && !m_file.Open(options.logPath))
-        throw CCliError::Local("--log: cannot open '" + options.logPath + "'");
+        throw LogOpenError(options.logPath);
     if (ports.size() > 1)
         for (const std::string& port : ports)
             m_perPort.push_back(std::make_unique<CPrefixedLog>(m_file, port + ": "));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/clierror.h"
 #include "cli/linkoptions.h"
 #include "log/logfile.h"
 #include "log/prefixedlog.h"
@@ -8,6 +9,11 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+// The refusal of a --log FILE that did not open, as the open left errno: a
+// FIFO or a device is named as what it is; any other failure keeps the one
+// line without a reason.
+CCliError LogOpenError(const std::string& path);
 
 // The diagnostics log of one run (--log, at --log-level; nothing without
 // --log). A run on one port logs into the file as it is; a run on several

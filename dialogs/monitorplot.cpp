@@ -172,13 +172,12 @@ void CMonitorPlot::SetSpanMinutes(int minutes)
 
 bool CMonitorPlot::OpenLog(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessage(this, path + QStringLiteral(": ") + file.errorString(), QMessageBox::Warning);
+    const MonitorLogFile log = ReadMonitorLog(QFile::encodeName(path).toStdString());
+    if (!log.read) {
+        ShowMessage(this, QFile::decodeName(log.error.c_str()), QMessageBox::Warning);
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    const MonitorLogContent content = ParseMonitorLog(bytes.toStdString());
+    const MonitorLogContent& content = log.content;
     QString problems;
     for (std::size_t i = 0; i < content.problems.size() && i < 10; ++i)
         problems += QStringLiteral("\nline %1: %2")

@@ -70,8 +70,8 @@ bool CLogFile::Open(const std::string& path, const char* header)
     std::lock_guard guard(m_lock);
     CloseLocked();
     m_failure.clear();
-    // Only a regular file is moved aside: a device such as /dev/null given as
-    // the path is used as it is.
+    // Only a regular file is moved aside; the open refuses a FIFO or a
+    // device, which could hold the caller in the open or take every line.
     if (platform::IsNonEmptyRegularFile(path))
         Rotate(path);
     m_fd = platform::OpenForAppending(path);

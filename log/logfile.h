@@ -43,7 +43,8 @@ public:
     // or could not be moved aside; new lines then follow its content. An
     // already open file is closed first. Returns false for an empty path
     // without touching the open file; for a file that cannot be opened,
-    // with errno telling why.
+    // with errno telling why (platform::kNotRegularFile for a FIFO or a
+    // device, which is never opened for the log).
     bool Open(const std::string& path);
     // The same, then the header as the file's first line, without a
     // time-stamp and whatever the level, before any other line can be

@@ -249,7 +249,9 @@ ParameterSetParse ReadParameterSetFile(const std::string& path)
     const platform::CappedFile file = platform::ReadCappedFile(path, kParameterSetMaxBytes);
     switch (file.outcome) {
     case platform::CappedFile::Outcome::CannotOpen:
-        return {std::nullopt, path + ": cannot be read (" + std::strerror(file.error) + ")"};
+        if (file.error == platform::kNotRegularFile)
+            return {std::nullopt, path + ": " + platform::ErrorText(file.error)};
+        return {std::nullopt, path + ": cannot be read (" + platform::ErrorText(file.error) + ")"};
     case platform::CappedFile::Outcome::TooLarge:
         if (file.size)
             return {std::nullopt, path + ": " + std::to_string(*file.size) + " bytes, at most " +

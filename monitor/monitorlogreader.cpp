@@ -1,6 +1,9 @@
 #include "monitor/monitorlogreader.h"
 
+#include "platform/filesystem.h"
+
 #include <charconv>
+#include <limits>
 
 namespace {
 
@@ -103,4 +106,19 @@ MonitorLogContent ParseMonitorLog(const std::string& content)
             result.problems.push_back({number, what});
     }
     return result;
+}
+
+MonitorLogFile ReadMonitorLog(const std::string& path)
+{
+    // A log is as long as the polls it recorded: only memory bounds it.
+    const platform::CappedFile file =
+        platform::ReadCappedFile(path, std::numeric_limits<std::size_t>::max());
+    MonitorLogFile log;
+    if (file.outcome != platform::CappedFile::Outcome::Read) {
+        log.error = path + ": " + platform::ErrorText(file.error);
+        return log;
+    }
+    log.read = true;
+    log.content = ParseMonitorLog(file.bytes);
+    return log;
 }

@@ -23,3 +23,13 @@ struct MonitorLogContent {
 };
 
 MonitorLogContent ParseMonitorLog(const std::string& content);
+
+// A monitor log read from its file and parsed; a file that cannot be read
+// (missing, a folder, a FIFO or a device, which would never end) gives
+// "PATH: REASON" instead.
+struct MonitorLogFile {
+    bool read = false;
+    MonitorLogContent content;
+    std::string error;
+};
+MonitorLogFile ReadMonitorLog(const std::string& path);

@@ -2,6 +2,7 @@
 #include "platform/filesystem_p.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -61,6 +62,13 @@ CappedFile ReadCappedFile(const std::string& path, std::size_t maxBytes)
     }
     file.outcome = CappedFile::Outcome::Read;
     return file;
+}
+
+std::string ErrorText(int error)
+{
+    if (error == kNotRegularFile)
+        return "not a regular file";
+    return std::strerror(error);
 }
 
 std::string DirectoryPart(const std::string& path)

@@ -17,7 +17,15 @@ namespace platform {
 // "/" and "\" on Windows.
 extern const char* const kPathSeparators;
 
-// fopen of the C library for a UTF-8 path; null with errno set.
+// The error number the opens below give for a name that is a FIFO, a
+// device or a socket: such a file could hold the caller in the open, or in
+// a read that never ends. Beyond every number the systems use; ErrorText
+// tells it as "not a regular file".
+inline constexpr int kNotRegularFile = 100000;
+
+// fopen of the C library for a UTF-8 path; null with errno set. Never
+// waits: what is not a regular file is refused (kNotRegularFile), a folder
+// apart, which opens or fails as the C library has it.
 std::FILE* OpenStdioFile(const std::string& path, const char* mode);
 
 // A file read whole into memory, unless it holds more than a limit.
@@ -38,12 +46,19 @@ struct CappedFile {
 CappedFile ReadCappedFile(const std::string& path, std::size_t maxBytes);
 
 // Opens a file for writing at its end, creating it when it is missing; -1
-// with errno set.
+// with errno set. Never waits: what is not a regular file is refused
+// (kNotRegularFile).
 int OpenForAppending(const std::string& path);
 // Opens a file for writing from its start, creating it when it is missing
-// and keeping what it holds; never waits (a FIFO without a reader fails).
-// -1 with errno set.
+// and keeping what it holds; refuses what is not a regular file as
+// OpenForAppending does. -1 with errno set.
 int OpenForWriting(const std::string& path);
+// Makes a new, empty file of that name for writing, and opens nothing that
+// is there already: a file, a folder or a link of that name (even one that
+// leads nowhere) gives EEXIST. For a name the tool makes up itself, where
+// someone else may have put a link to have his file written. -1 with errno
+// set.
+int CreateNewFile(const std::string& path);
 // Writes everything, going on after a partial write; false with errno set.
 bool WriteAll(int fd, std::string_view bytes);
 // False with errno set when the system reports that what was written
@@ -52,7 +67,7 @@ bool CloseFile(int fd);
 // Cuts the file to no bytes; false with errno set.
 bool TruncateFile(int fd);
 // Whether the descriptor is a regular file (no device, FIFO or folder);
-// false with errno set when it cannot be told.
+// false with the reason in *error (kNotRegularFile when it is none).
 bool IsRegularFile(int fd, int* error);
 // Gives the file the permissions the other one has, as far as the platform
 // keeps them.

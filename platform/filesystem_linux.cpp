@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <stdio.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,20 +16,107 @@ namespace platform {
 
 const char* const kPathSeparators = "/";
 
+namespace {
+
+// A regular file, or a folder, whose open fails or whose read fails as the
+// system has it; not a FIFO, a device or a socket, which could keep the
+// caller in the open or in a read that never ends.
+bool IsRegularOrFolder(const struct stat& status)
+{
+    return S_ISREG(status.st_mode) || S_ISDIR(status.st_mode);
+}
+
+bool NamesOtherThanRegular(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && !IsRegularOrFolder(status);
+}
+
+// A name that is no regular file is refused before it is opened, so that
+// no device sees an open. The open itself never waits (a FIFO opens at
+// once or, for writing without a reader, fails with ENXIO; a serial line
+// does not wait for its carrier), and the descriptor is looked at again in
+// case something else took the name in between. What is handed back is an
+// ordinary blocking descriptor of a regular file or a folder.
+int OpenRegular(const std::string& path, int flags)
+{
+    if (NamesOtherThanRegular(path)) {
+        errno = kNotRegularFile;
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == ENXIO && NamesOtherThanRegular(path))
+            errno = kNotRegularFile;
+        return -1;
+    }
+    struct stat status {};
+    int error = 0;
+    if (::fstat(fd, &status) != 0)
+        error = errno;
+    else if (!IsRegularOrFolder(status))
+        error = kNotRegularFile;
+    else {
+        const int statusFlags = ::fcntl(fd, F_GETFL);
+        if (statusFlags < 0 || ::fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK) != 0)
+            error = errno;
+    }
+    if (error != 0) {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// The open flags of an fopen mode ("rb", "w", "a+", "wx", ...).
+int FlagsOfMode(std::string_view mode)
+{
+    const char kind = mode.empty() ? 'r' : mode.front();
+    int flags = mode.find('+') != std::string_view::npos ? O_RDWR
+                : kind == 'r'                            ? O_RDONLY
+                                                         : O_WRONLY;
+    if (kind == 'w')
+        flags |= O_CREAT | O_TRUNC;
+    else if (kind == 'a')
+        flags |= O_CREAT | O_APPEND;
+    if (mode.find('x') != std::string_view::npos)
+        flags |= O_EXCL;
+    return flags;
+}
+
+} // namespace
+
 std::FILE* OpenStdioFile(const std::string& path, const char* mode)
 {
-    return std::fopen(path.c_str(), mode);
+    const int fd = OpenRegular(path, FlagsOfMode(mode));
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, mode);
+    if (file == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
 }
 
 int OpenForAppending(const std::string& path)
 {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    return OpenRegular(path, O_WRONLY | O_CREAT | O_APPEND);
 }
 
 int OpenForWriting(const std::string& path)
 {
-    // O_NONBLOCK keeps a FIFO without a reader from hanging the caller.
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
+    return OpenRegular(path, O_WRONLY | O_CREAT);
+}
+
+int CreateNewFile(const std::string& path)
+{
+    // O_EXCL follows no link at the name; O_NOFOLLOW keeps that where a
+    // file system (an old NFS) does not honour O_EXCL.
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                  0666);
 }
 
 long long detail::WriteSome(int fd, const char* bytes, std::size_t size)
@@ -57,7 +145,7 @@ bool IsRegularFile(int fd, int* error)
         *error = errno;
         return false;
     }
-    *error = S_ISREG(status.st_mode) ? 0 : EINVAL;
+    *error = S_ISREG(status.st_mode) ? 0 : kNotRegularFile;
     return *error == 0;
 }
 
@@ -166,11 +254,6 @@ bool MakeDirectory(const std::string& path)
         return true;
     errno = ENOTDIR;
     return false;
-}
-
-std::string ErrorText(int error)
-{
-    return std::strerror(error);
 }
 
 } // namespace platform

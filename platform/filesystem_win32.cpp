@@ -33,17 +33,31 @@ void TellFolderApart(const std::string& path)
         errno = EISDIR;
 }
 
+// Only a file on a disk: a pipe, the console, NUL or a serial port could
+// keep the caller in a read or a write that never ends.
+bool RefuseAllButDisk(HANDLE h)
+{
+    if (GetFileType(h) == FILE_TYPE_DISK)
+        return false;
+    errno = kNotRegularFile;
+    return true;
+}
+
 // A C runtime descriptor on a file opened with every kind of sharing, so
 // that another program may read it, and rename or delete it (a second copy
 // moving its old log aside), as on Linux.
-int OpenShared(const std::string& path, DWORD access)
+int OpenShared(const std::string& path, DWORD access, DWORD disposition, DWORD flags)
 {
     const HANDLE h = CreateFileW(Wide(path).c_str(), access,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                 disposition, flags, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         FailWith(GetLastError());
         TellFolderApart(path);
+        return -1;
+    }
+    if (RefuseAllButDisk(h)) {
+        CloseHandle(h);
         return -1;
     }
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY);
@@ -59,8 +73,15 @@ int OpenShared(const std::string& path, DWORD access)
 std::FILE* OpenStdioFile(const std::string& path, const char* mode)
 {
     std::FILE* file = _wfopen(Wide(path).c_str(), Wide(mode).c_str());
-    if (file == nullptr)
+    if (file == nullptr) {
         TellFolderApart(path);
+        return nullptr;
+    }
+    if (RefuseAllButDisk(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))))) {
+        std::fclose(file);
+        errno = kNotRegularFile;
+        return nullptr;
+    }
     return file;
 }
 
@@ -68,12 +89,23 @@ int OpenForAppending(const std::string& path)
 {
     // Append access alone: the system puts every write at the end in one
     // step, also with another program writing the same file.
-    return OpenShared(path, FILE_APPEND_DATA | SYNCHRONIZE);
+    return OpenShared(path, FILE_APPEND_DATA | SYNCHRONIZE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
 }
 
 int OpenForWriting(const std::string& path)
 {
-    return OpenShared(path, GENERIC_WRITE);
+    return OpenShared(path, GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+}
+
+int CreateNewFile(const std::string& path)
+{
+    // The link itself is what CREATE_NEW finds at the name, never its target.
+    const int fd = OpenShared(path, GENERIC_WRITE, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+    // Whatever has the name already, a folder too, has taken it.
+    if (fd < 0 && PathExists(path))
+        errno = EEXIST;
+    return fd;
 }
 
 long long detail::WriteSome(int fd, const char* bytes, std::size_t size)
@@ -100,7 +132,7 @@ bool IsRegularFile(int fd, int* error)
         *error = errno;
         return false;
     }
-    *error = (status.st_mode & _S_IFMT) == _S_IFREG ? 0 : EINVAL;
+    *error = (status.st_mode & _S_IFMT) == _S_IFREG ? 0 : kNotRegularFile;
     return *error == 0;
 }
 
@@ -213,11 +245,6 @@ bool MakeDirectory(const std::string& path)
         return false;
     }
     return FailWith(error);
-}
-
-std::string ErrorText(int error)
-{
-    return std::strerror(error);
 }
 
 } // namespace platform

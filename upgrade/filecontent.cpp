@@ -2,7 +2,6 @@
 
 #include "platform/filesystem.h"
 
-#include <cstring>
 #include <utility>
 
 FileContent ReadFileContent(const std::string& path, std::size_t maxBytes)
@@ -19,8 +18,13 @@ FileContent ReadFileContent(const std::string& path, std::size_t maxBytes)
             "Cannot read '" + path + "': larger than " + std::to_string(maxBytes) + " bytes";
         return content;
     case platform::CappedFile::Outcome::CannotOpen:
+        if (file.error == platform::kNotRegularFile) {
+            content.error = path + ": " + platform::ErrorText(file.error);
+            return content;
+        }
+        break;
     case platform::CappedFile::Outcome::ReadFailed: break;
     }
-    content.error = "Cannot read '" + path + "': " + std::strerror(file.error);
+    content.error = "Cannot read '" + path + "': " + platform::ErrorText(file.error);
     return content;
 }

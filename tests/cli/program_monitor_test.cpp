@@ -123,15 +123,13 @@ TEST(CliMonitor, LogsInTheMonitorsFormatAndAnInterruptLeavesItComplete)
 
 // A log that cannot be written: the file reaches the size the program may
 // write (the limit is the child's for its whole life, as a full disk would
-// be), or it is the full device. The monitor log ends the run after the poll
-// whose line failed, as a file not written; the diagnostics log (--log of a
-// command other than monitor) is told once and the command ends as it
-// would have.
+// be; the full device is refused at the open as not a regular file). The
+// monitor log ends the run after the poll whose line failed, as a file not written; the diagnostics
+// log (--log of a command other than monitor) is told once and the command ends as it would have.
 TEST(CliMonitor, ALogThatCannotBeWrittenIsToldOnceWithTheFileAndTheReason)
 {
     if (UnderWine())
-        GTEST_SKIP() << "the file-size limit and /dev/full are Linux fixtures, not tried under "
-                        "Wine";
+        GTEST_SKIP() << "the file-size limit is a Linux fixture, not tried under Wine";
     ScratchDir dir;
     ASSERT_TRUE(dir.Ok());
     const std::string file = dir.File("Monitor.log");
@@ -139,7 +137,7 @@ TEST(CliMonitor, ALogThatCannotBeWrittenIsToldOnceWithTheFileAndTheReason)
     struct Case {
         const char* name;
         std::vector<std::string> args;
-        rlim_t sizeLimit; // 0: none
+        rlim_t sizeLimit;
         int exitCode;
         std::optional<std::size_t> polls; // none: the output of the command without a log
         std::string err;
@@ -153,13 +151,6 @@ TEST(CliMonitor, ALogThatCannotBeWrittenIsToldOnceWithTheFileAndTheReason)
          3,
          "dynaskop-cli: monitor --log: cannot write " + file + ": File too large\n",
          header + 2 * kLogLineSize + 10},
-        {"monitor log, full device",
-         {"monitor", "--count", "10", "--interval", "0", "--log", "/dev/full"},
-         0,
-         3,
-         0,
-         "dynaskop-cli: monitor --log: cannot write /dev/full: No space left on device\n",
-         std::nullopt},
         {"diagnostics log, file too large",
          {"--log", file, "--log-level", "4", "info"},
          200,
@@ -167,13 +158,6 @@ TEST(CliMonitor, ALogThatCannotBeWrittenIsToldOnceWithTheFileAndTheReason)
          std::nullopt,
          "dynaskop-cli: --log: cannot write " + file + ": File too large\n",
          200},
-        {"diagnostics log, full device",
-         {"--log", "/dev/full", "--log-level", "4", "info"},
-         0,
-         0,
-         std::nullopt,
-         "dynaskop-cli: --log: cannot write /dev/full: No space left on device\n",
-         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,16 +166,12 @@ TEST(CliMonitor, ALogThatCannotBeWrittenIsToldOnceWithTheFileAndTheReason)
         ScratchDir::Write(file, "the previous run's log\r\n");
         std::optional<CliProcess> cli;
         {
-            std::optional<FileSizeLimit> limit;
-            if (c.sizeLimit != 0)
-                limit.emplace(c.sizeLimit);
+            const FileSizeLimit limit(c.sizeLimit);
             cli.emplace(At(sim.Pty(), c.args));
         }
         ASSERT_TRUE(cli->Started());
         const std::optional<int> status = cli->Wait(60000);
         ASSERT_TRUE(status.has_value());
-        if (cli->Stderr().find("/dev/full: not a regular file") != std::string::npos)
-            continue; // refused before anything is written: not this test's case
         EXPECT_EQ(*status, c.exitCode) << cli->Stderr();
         if (c.polls)
             EXPECT_EQ(Lines(cli->Stdout()).size(), *c.polls) << cli->Stdout();

@@ -3,6 +3,7 @@
 #include "dialogs/monitorplot.h"
 #include "monitor/poll.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/messageboxcatcher.h"
 #include "tests/support/scratchdir.h"
 #include "widgets/plotview.h"
@@ -106,6 +107,30 @@ TEST_F(MonitorPlotTest, AMonitorLogIsShownWithItsBadLinesReported)
     EXPECT_FALSE(plot.OpenLog(QString::fromStdString(dir.File("missing.log"))));
     EXPECT_EQ(boxes.Texts().size(), 1u);
     EXPECT_EQ(plot.Samples().size(), 1u); // still the live polls
+}
+
+// A FIFO would hold Open Log... until a writer came, /dev/zero would be
+// read until memory ran out: each is refused in the box a bad file gets,
+// and the live polls stay.
+TEST_F(MonitorPlotTest, AFifoOrADeviceIsRefusedAsNotARegularFile)
+{
+    plot.AddPoll(Fields({{Gauge::ThrottlePosition, "10"}}));
+    GuardedFifo fifo(dir.File("Monitor.log"));
+    ASSERT_TRUE(fifo.Ok());
+    // /dev/zero comes last, and only after the others were refused: read,
+    // it would fill the memory instead of failing the test.
+    for (const std::string& path :
+         {fifo.Path(), std::string("/dev/null"), std::string("/dev/zero")}) {
+        if (HasFailure())
+            break;
+        SCOPED_TRACE(path);
+        boxes.Clear();
+        EXPECT_FALSE(plot.OpenLog(QString::fromStdString(path)));
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text.toStdString(), path + ": not a regular file");
+        EXPECT_EQ(boxes.Boxes()[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(plot.Samples().size(), 1u);
+    }
 }
 
 TEST_F(MonitorPlotTest, WhatItShowsIsSavedAsPngAndCsv)

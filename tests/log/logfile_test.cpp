@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <sys/resource.h>
 
 namespace {
 
@@ -416,11 +417,11 @@ INSTANTIATE_TEST_SUITE_P(Table, LogFileUnopenable, ::testing::ValuesIn(kUnopenab
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 // A log whose write fails: a file that reaches the size the process may
-// write (a full disk to the log, without needing one), and the full device.
+// write (a full disk to the log, without needing one). The full device is
+// refused at the open as not a regular file.
 struct FailingLog {
     const char* name;
-    rlim_t sizeLimit; // 0: none
-    bool device;      // the log is /dev/full, not a file in the test directory
+    rlim_t sizeLimit;
     const char* reason;
     std::string content; // what the file holds afterwards
 };
@@ -435,18 +436,14 @@ class LogFileFailingWrite : public LogFileTest, public ::testing::WithParamInter
 TEST_P(LogFileFailingWrite, EndsTheFileAtTheLineThatFailedAndTellsItOnce)
 {
     const FailingLog& c = GetParam();
-    const std::string path = c.device ? std::string("/dev/full") : PathOf("Dynaskop.log");
-    if (!c.device)
-        WriteFile(path, "previous run\r\n");
+    const std::string path = PathOf("Dynaskop.log");
+    WriteFile(path, "previous run\r\n");
     std::vector<std::string> told;
     CTestLogFile log(3, false);
     log.SetFailureListener([&](const std::string& failure) { told.push_back(failure); });
     {
-        std::optional<FileSizeLimit> limit;
-        if (c.sizeLimit != 0)
-            limit.emplace(c.sizeLimit);
-        if (!log.Open(path, "header"))
-            GTEST_SKIP() << path << " is refused as a log: " << std::strerror(errno);
+        const FileSizeLimit limit(c.sizeLimit);
+        ASSERT_TRUE(log.Open(path, "header"));
         log.Log(1, "line one");
         errno = EDOM;
         log.Log(1, "line two");
@@ -462,13 +459,11 @@ TEST_P(LogFileFailingWrite, EndsTheFileAtTheLineThatFailedAndTellsItOnce)
     log.Close();
     EXPECT_EQ(log.Failure(), failure);
     EXPECT_EQ(told, std::vector<std::string>{failure});
-    if (!c.device) {
-        EXPECT_EQ(ReadFile(path), c.content);
-        // The previous run's log stays where it was moved to.
-        const std::map<std::string, std::string> others = OtherFiles();
-        ASSERT_EQ(others.size(), 1u);
-        EXPECT_EQ(others.begin()->second, "previous run\r\n");
-    }
+    EXPECT_EQ(ReadFile(path), c.content);
+    // The previous run's log stays where it was moved to.
+    const std::map<std::string, std::string> others = OtherFiles();
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(others.begin()->second, "previous run\r\n");
 
     // The next file starts afresh.
     const std::string next = PathOf("Next.log");
@@ -483,8 +478,9 @@ TEST_P(LogFileFailingWrite, EndsTheFileAtTheLineThatFailedAndTellsItOnce)
 const FailingLog kFailingLogs[] = {
     // The header and the first line fit; the second is cut where the
     // limit falls.
-    {"FileSizeLimit", 24, false, "File too large", "header\r\nline one\r\nline t"},
-    {"FullDevice", 0, true, "No space left on device", ""},
+    {"FileSizeLimit", 24, "File too large", "header\r\nline one\r\nline t"},
+    // Nothing fits: the header is already lost.
+    {"NoRoomAtAll", 0, "File too large", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, LogFileFailingWrite, ::testing::ValuesIn(kFailingLogs),

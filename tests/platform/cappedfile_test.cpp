@@ -1,5 +1,6 @@
 // A file read whole up to a limit: the bytes as stored, or why not.
 #include "platform/filesystem.h"
+#include "tests/support/guardedfifo.h"
 #include "tests/support/scratchdir.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +38,24 @@ TEST_F(CappedFileTest, AFileOverTheLimitIsRefusedWithItsSize)
 
 TEST_F(CappedFileTest, AFileWithoutASizeIsRefusedOnceItGaveMoreThanTheLimit)
 {
-    const platform::CappedFile file = platform::ReadCappedFile("/dev/zero", 20000);
+    // The kernel's own files are regular, of size 0, and hold what they hold
+    // only when read.
+    const platform::CappedFile file = platform::ReadCappedFile("/proc/self/status", 10);
     EXPECT_EQ(file.outcome, Outcome::TooLarge);
     EXPECT_FALSE(file.size.has_value());
+}
+
+TEST_F(CappedFileTest, AFifoOrADeviceIsRefusedUnread)
+{
+    GuardedFifo fifo(m_dir.File("fifo"));
+    ASSERT_TRUE(fifo.Ok());
+    for (const std::string& path :
+         {fifo.Path(), std::string("/dev/zero"), std::string("/dev/null")}) {
+        const platform::CappedFile file = platform::ReadCappedFile(path, 20000);
+        EXPECT_EQ(file.outcome, Outcome::CannotOpen) << path;
+        EXPECT_EQ(file.error, platform::kNotRegularFile) << path;
+        EXPECT_EQ(file.bytes, "") << path;
+    }
 }
 
 TEST_F(CappedFileTest, AMissingFileAndAFolderGiveTheSystemsError)

@@ -132,6 +132,60 @@ TEST(WindowsFiles, AFolderOrAMissingFolderIsRefusedWithTheReason)
     EXPECT_EQ(errno, EISDIR);
 }
 
+// The null device opens at once and never ends a read; a named pipe, as a
+// FIFO on Linux, holds a read until its server writes.
+TEST(WindowsFiles, DevicesAndPipesAreRefusedAsNotRegularFiles)
+{
+    const std::string pipe = "\\\\.\\pipe\\dynaskop-test-" + std::to_string(GetCurrentProcessId());
+    // A listening instance of the pipe for each open to take.
+    std::vector<HANDLE> servers;
+    const auto listen = [&] {
+        servers.push_back(CreateNamedPipeW(platform::win32::Wide(pipe).c_str(), PIPE_ACCESS_DUPLEX,
+                                           PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES, 512, 512, 0,
+                                           nullptr));
+        return servers.back() != INVALID_HANDLE_VALUE;
+    };
+    for (const std::string& path : {std::string("NUL"), pipe}) {
+        SCOPED_TRACE(path);
+        const bool isPipe = path == pipe;
+        ASSERT_TRUE(!isPipe || listen());
+        errno = 0;
+        EXPECT_EQ(platform::OpenStdioFile(path, "rb"), nullptr);
+        EXPECT_EQ(errno, platform::kNotRegularFile);
+        ASSERT_TRUE(!isPipe || listen());
+        EXPECT_EQ(platform::OpenForAppending(path), -1);
+        EXPECT_EQ(errno, platform::kNotRegularFile);
+        ASSERT_TRUE(!isPipe || listen());
+        EXPECT_EQ(platform::OpenForWriting(path), -1);
+        EXPECT_EQ(errno, platform::kNotRegularFile);
+        ASSERT_TRUE(!isPipe || listen());
+        const platform::CappedFile file = platform::ReadCappedFile(path, 100);
+        EXPECT_EQ(file.outcome, platform::CappedFile::Outcome::CannotOpen);
+        EXPECT_EQ(file.error, platform::kNotRegularFile);
+    }
+    for (const HANDLE server : servers)
+        if (server != INVALID_HANDLE_VALUE)
+            CloseHandle(server);
+}
+
+TEST(WindowsFiles, CreateNewFileTakesOnlyAFreeName)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string path = dir.File(kFile);
+    const int fd = platform::CreateNewFile(path);
+    ASSERT_GE(fd, 0) << platform::ErrorText(errno);
+    ASSERT_TRUE(platform::WriteAll(fd, "new"));
+    ASSERT_TRUE(platform::CloseFile(fd));
+    EXPECT_EQ(ReadAll(path), "new");
+    for (const std::string& taken : {path, dir.Path()}) {
+        errno = 0;
+        EXPECT_EQ(platform::CreateNewFile(taken), -1) << taken;
+        EXPECT_EQ(errno, EEXIST) << taken;
+    }
+    EXPECT_EQ(ReadAll(path), "new");
+}
+
 TEST(WindowsFiles, RenameNoReplaceNeverOverwrites)
 {
     ScratchDir dir;
