@@ -29,7 +29,7 @@ const std::vector<OptionSpec>& KnownOptions()
         };
         for (const GlobalOption& option : GlobalOptions())
             add(option.name, option.valueName);
-        for (const CommandSpec* command : Commands())
+        for (const CommandDescriptor* command : Commands())
             for (const CommandOption& option : command->options)
                 add(option.name, option.valueName);
         add("--help", nullptr);

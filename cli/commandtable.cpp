@@ -9,9 +9,9 @@
 #include "cli/throttlecommands.h"
 #include "cli/upgradecommands.h"
 
-const std::vector<const CommandSpec*>& Commands()
+const std::vector<const CommandDescriptor*>& Commands()
 {
-    static const std::vector<const CommandSpec*> commands = {
+    static const std::vector<const CommandDescriptor*> commands = {
         &InfoCommand(),          &GetEepromCommand(),    &GetRamCommand(), &GetFlashCommand(),
         &SetEepromCommand(),     &SetFlashCommand(),     &SetCommand(),    &ThrottleCommand(),
         &ThrottleWriteCommand(), &ExportErrorsCommand(), &ResetCommand(),  &MonitorCommand(),
@@ -21,9 +21,9 @@ const std::vector<const CommandSpec*>& Commands()
     return commands;
 }
 
-const CommandSpec* FindCommand(std::string_view name)
+const CommandDescriptor* FindCommand(std::string_view name)
 {
-    for (const CommandSpec* spec : Commands())
+    for (const CommandDescriptor* spec : Commands())
         if (name == spec->name)
             return spec;
     return nullptr;
@@ -33,7 +33,7 @@ std::string_view CommandNames()
 {
     static const std::string names = [] {
         std::string text;
-        for (const CommandSpec* spec : Commands())
+        for (const CommandDescriptor* spec : Commands())
             text += (text.empty() ? "" : ", ") + std::string(spec->name);
         return text;
     }();
@@ -43,7 +43,7 @@ std::string_view CommandNames()
 std::string CommandsTaking(std::string_view option)
 {
     std::string text;
-    for (const CommandSpec* spec : Commands())
+    for (const CommandDescriptor* spec : Commands())
         if (spec->FindOption(option) != nullptr)
             text += (text.empty() ? "" : ", ") + std::string(spec->name);
     return text;

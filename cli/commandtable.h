@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/commandspec.h"
+#include "cli/commanddescriptor.h"
 
 #include <string>
 #include <string_view>
@@ -9,9 +9,9 @@
 // Every command of the tool, in the order its help lists them. A command is
 // written in its own file (its arguments, options, help text and run) and
 // named once here.
-const std::vector<const CommandSpec*>& Commands();
+const std::vector<const CommandDescriptor*>& Commands();
 
-const CommandSpec* FindCommand(std::string_view name);
+const CommandDescriptor* FindCommand(std::string_view name);
 
 // "info, get-eeprom, ..., reset", for messages that name the choices.
 std::string_view CommandNames();

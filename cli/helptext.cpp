@@ -60,7 +60,7 @@ std::string CommandOptionLines()
 {
     std::string text;
     std::vector<std::string> listed;
-    for (const CommandSpec* spec : Commands())
+    for (const CommandDescriptor* spec : Commands())
         for (const CommandOption& option : spec->options) {
             if (std::find(listed.begin(), listed.end(), option.name) != listed.end())
                 continue;
@@ -85,7 +85,7 @@ std::string ToolHelp()
     text += "\nCommand options:\n";
     text += CommandOptionLines();
     text += "\nCommands:\n";
-    for (const CommandSpec* spec : Commands()) {
+    for (const CommandDescriptor* spec : Commands()) {
         char line[160];
         const std::string synopsis = std::string(spec->name) + " " + spec->arguments;
         std::snprintf(line, sizeof line, "  %-25s %s\n", synopsis.c_str(), spec->summary);
@@ -96,7 +96,7 @@ std::string ToolHelp()
     return text;
 }
 
-std::string CommandUsage(const CommandSpec& spec)
+std::string CommandUsage(const CommandDescriptor& spec)
 {
     std::string usage = std::string("dynaskop-cli [options] ") + spec.name;
     if (*spec.arguments)
@@ -104,7 +104,7 @@ std::string CommandUsage(const CommandSpec& spec)
     return usage;
 }
 
-std::string CommandHelp(const CommandSpec& spec)
+std::string CommandHelp(const CommandDescriptor& spec)
 {
     std::string text = "Usage: " + CommandUsage(spec);
     for (const CommandOption& option : spec.options) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/commandspec.h"
+#include "cli/commanddescriptor.h"
 
 #include <string>
 
@@ -12,8 +12,8 @@ extern const char kToolSynopsis[];
 std::string ToolHelp();
 
 // "dynaskop-cli [options] get-flash ADDR": how a command is called.
-std::string CommandUsage(const CommandSpec& spec);
+std::string CommandUsage(const CommandDescriptor& spec);
 
 // The text of `dynaskop-cli COMMAND --help`: its synopsis with its own
 // options, what it does and the lines it prints.
-std::string CommandHelp(const CommandSpec& spec);
+std::string CommandHelp(const CommandDescriptor& spec);

@@ -9,7 +9,7 @@
 
 namespace {
 
-void CheckArgumentCount(const CommandSpec& spec, const std::vector<std::string>& words)
+void CheckArgumentCount(const CommandDescriptor& spec, const std::vector<std::string>& words)
 {
     if (spec.argumentCount < 0)
         return;
@@ -31,7 +31,7 @@ void CheckArgumentCount(const CommandSpec& spec, const std::vector<std::string>&
 
 // The command's own options first: monitor's --log is its poll log, not
 // the diagnostics log. An option of other commands only is refused.
-void ApplyOption(Invocation& inv, const CommandSpec& spec, const OptionToken& o)
+void ApplyOption(Invocation& inv, const CommandDescriptor& spec, const OptionToken& o)
 {
     if (const CommandOption* own = spec.FindOption(o.name)) {
         own->apply(inv.arguments, o.value);
@@ -47,7 +47,7 @@ void ApplyOption(Invocation& inv, const CommandSpec& spec, const OptionToken& o)
 
 // A command on one controller takes one --port; one that runs on several
 // takes every --port given.
-void CheckPorts(Invocation& inv, const CommandSpec& spec)
+void CheckPorts(Invocation& inv, const CommandDescriptor& spec)
 {
     if (inv.ports.empty())
         inv.ports.push_back(inv.link.port);
@@ -67,7 +67,7 @@ Invocation ParseWords(const std::vector<std::string>& args)
             return inv;
         throw CCliError::Usage("no command given (one of " + std::string(CommandNames()) + ")");
     }
-    const CommandSpec* spec = FindCommand(tokens.words[0]);
+    const CommandDescriptor* spec = FindCommand(tokens.words[0]);
     if (spec == nullptr)
         throw CCliError::Usage("unknown command '" + tokens.words[0] + "' (one of " +
                                std::string(CommandNames()) + ")");

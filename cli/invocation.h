@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/commandspec.h"
+#include "cli/commanddescriptor.h"
 #include "cli/linkoptions.h"
 
 #include <any>
@@ -16,10 +16,10 @@ struct Invocation {
     // the order given, or just COM2 when none was.
     LinkOptions link;
     std::vector<std::string> ports;
-    bool help = false;                    // print help instead of running
-    bool version = false;                 // print the version instead of running
-    const CommandSpec* command = nullptr; // absent only with help or version
-    std::any arguments;                   // the command's own struct
+    bool help = false;                          // print help instead of running
+    bool version = false;                       // print the version instead of running
+    const CommandDescriptor* command = nullptr; // absent only with help or version
+    std::any arguments;                         // the command's own struct
 
     // The command's arguments; only of the kind the command takes.
     template <class T> const T& Arguments() const { return std::any_cast<const T&>(arguments); }

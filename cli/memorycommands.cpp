@@ -34,9 +34,9 @@ void ReadAddressAndValue(MemoryArguments& arguments, const std::string& command,
 
 } // namespace
 
-const CommandSpec& GetEepromCommand()
+const CommandDescriptor& GetEepromCommand()
 {
-    static const CommandSpec spec = MakeCommand<MemoryArguments>({
+    static const CommandDescriptor spec = MakeCommand<MemoryArguments>({
         .name = "get-eeprom",
         .arguments = "ADDR",
         .argumentCount = 1,
@@ -60,9 +60,9 @@ const CommandSpec& GetEepromCommand()
     return spec;
 }
 
-const CommandSpec& GetRamCommand()
+const CommandDescriptor& GetRamCommand()
 {
-    static const CommandSpec spec = MakeCommand<MemoryArguments>({
+    static const CommandDescriptor spec = MakeCommand<MemoryArguments>({
         .name = "get-ram",
         .arguments = "ADDR",
         .argumentCount = 1,
@@ -87,9 +87,9 @@ const CommandSpec& GetRamCommand()
     return spec;
 }
 
-const CommandSpec& GetFlashCommand()
+const CommandDescriptor& GetFlashCommand()
 {
-    static const CommandSpec spec = MakeCommand<MemoryArguments>({
+    static const CommandDescriptor spec = MakeCommand<MemoryArguments>({
         .name = "get-flash",
         .arguments = "ADDR",
         .argumentCount = 1,
@@ -113,9 +113,9 @@ const CommandSpec& GetFlashCommand()
     return spec;
 }
 
-const CommandSpec& SetEepromCommand()
+const CommandDescriptor& SetEepromCommand()
 {
-    static const CommandSpec spec = MakeCommand<MemoryArguments>({
+    static const CommandDescriptor spec = MakeCommand<MemoryArguments>({
         .name = "set-eeprom",
         .arguments = "ADDR VALUE",
         .argumentCount = 2,
@@ -139,9 +139,9 @@ const CommandSpec& SetEepromCommand()
     return spec;
 }
 
-const CommandSpec& SetFlashCommand()
+const CommandDescriptor& SetFlashCommand()
 {
-    static const CommandSpec spec = MakeCommand<MemoryArguments>({
+    static const CommandDescriptor spec = MakeCommand<MemoryArguments>({
         .name = "set-flash",
         .arguments = "ADDR VALUE",
         .argumentCount = 2,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/commandspec.h"
+#include "cli/commanddescriptor.h"
 
 #include <cstdint>
 
@@ -14,8 +14,8 @@ struct MemoryArguments {
 // One transaction each (a set is verified by the link's read-back). Each
 // writes the lines of memoryformat.h, or its JSON object for a get with
 // --json.
-const CommandSpec& GetEepromCommand();
-const CommandSpec& GetRamCommand();
-const CommandSpec& GetFlashCommand();
-const CommandSpec& SetEepromCommand();
-const CommandSpec& SetFlashCommand();
+const CommandDescriptor& GetEepromCommand();
+const CommandDescriptor& GetRamCommand();
+const CommandDescriptor& GetFlashCommand();
+const CommandDescriptor& SetEepromCommand();
+const CommandDescriptor& SetFlashCommand();

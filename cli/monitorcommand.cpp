@@ -109,9 +109,9 @@ void ReadGauges(Arguments& arguments, const std::vector<std::string>& words)
 
 } // namespace
 
-const CommandSpec& MonitorCommand()
+const CommandDescriptor& MonitorCommand()
 {
-    static const CommandSpec spec = MakeCommand<Arguments>({
+    static const CommandDescriptor spec = MakeCommand<Arguments>({
         .name = "monitor",
         .arguments = "[GAUGE]...",
         .argumentCount = -1,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/commandcontext.h"
-#include "cli/commandspec.h"
+#include "cli/commanddescriptor.h"
 #include "monitor/poll.h"
 
 #include <cstdint>
@@ -21,7 +21,7 @@ struct MonitorArguments {
     std::string logFile;           // the monitor log; empty: none
 };
 
-const CommandSpec& MonitorCommand();
+const CommandDescriptor& MonitorCommand();
 
 // monitor: polls the gauges at the interval and prints a line a poll as it
 // goes, until the poll count is reached or the run is interrupted (which

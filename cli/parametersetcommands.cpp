@@ -105,9 +105,9 @@ void ReadSetFile(const std::string& command, const std::string& path, std::strin
 
 } // namespace
 
-const CommandSpec& BackupCommand()
+const CommandDescriptor& BackupCommand()
 {
-    static const CommandSpec spec = MakeCommand<BackupArguments>({
+    static const CommandDescriptor spec = MakeCommand<BackupArguments>({
         .name = "backup",
         .arguments = "FILE",
         .argumentCount = 1,
@@ -134,9 +134,9 @@ const CommandSpec& BackupCommand()
     return spec;
 }
 
-const CommandSpec& DiffCommand()
+const CommandDescriptor& DiffCommand()
 {
-    static const CommandSpec spec = MakeCommand<DiffArguments>({
+    static const CommandDescriptor spec = MakeCommand<DiffArguments>({
         .name = "diff",
         .arguments = "FILE",
         .argumentCount = 1,
@@ -168,9 +168,9 @@ const CommandSpec& DiffCommand()
     return spec;
 }
 
-const CommandSpec& RestoreCommand()
+const CommandDescriptor& RestoreCommand()
 {
-    static const CommandSpec spec = MakeCommand<RestoreArguments>({
+    static const CommandDescriptor spec = MakeCommand<RestoreArguments>({
         .name = "restore",
         .arguments = "FILE",
         .argumentCount = 1,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/commandcontext.h"
-#include "cli/commandspec.h"
+#include "cli/commanddescriptor.h"
 #include "cli/exitcode.h"
 #include "model/parameterset.h"
 
@@ -30,9 +30,9 @@ struct RestoreArguments {
     bool forceModel = false;
 };
 
-const CommandSpec& BackupCommand();
-const CommandSpec& DiffCommand();
-const CommandSpec& RestoreCommand();
+const CommandDescriptor& BackupCommand();
+const CommandDescriptor& DiffCommand();
+const CommandDescriptor& RestoreCommand();
 
 // `backup FILE`: checks that FILE can be written, reads the controller with
 // its throttle table, and replaces FILE's content with the set in one step;

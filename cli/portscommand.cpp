@@ -49,9 +49,9 @@ void RunPorts(const PortsArguments& arguments, const CommandContext& context)
     context.out << (arguments.json ? PortsJson(ports) : PortsText(ports));
 }
 
-const CommandSpec& PortsCommand()
+const CommandDescriptor& PortsCommand()
 {
-    static const CommandSpec spec = MakeCommand<PortsArguments>({
+    static const CommandDescriptor spec = MakeCommand<PortsArguments>({
         .name = "ports",
         .arguments = "",
         .argumentCount = 0,

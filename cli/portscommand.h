@@ -1,14 +1,14 @@
 #pragma once
 
 #include "cli/commandcontext.h"
-#include "cli/commandspec.h"
+#include "cli/commanddescriptor.h"
 
 // ports [--json]
 struct PortsArguments {
     bool json = false;
 };
 
-const CommandSpec& PortsCommand();
+const CommandDescriptor& PortsCommand();
 
 // `ports`: the serial ports present on this machine, from context.listPorts,
 // in the order it gives them. Text is one PortSummary line a port, or the

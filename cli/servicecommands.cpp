@@ -35,9 +35,9 @@ void RunReset(const NoArguments&, const CommandContext& context)
     context.out << "reset sent\n";
 }
 
-const CommandSpec& InfoCommand()
+const CommandDescriptor& InfoCommand()
 {
-    static const CommandSpec spec = MakeCommand<InfoArguments>({
+    static const CommandDescriptor spec = MakeCommand<InfoArguments>({
         .name = "info",
         .arguments = "",
         .argumentCount = 0,
@@ -71,9 +71,9 @@ const CommandSpec& InfoCommand()
     return spec;
 }
 
-const CommandSpec& ExportErrorsCommand()
+const CommandDescriptor& ExportErrorsCommand()
 {
-    static const CommandSpec spec = MakeCommand<ExportArguments>({
+    static const CommandDescriptor spec = MakeCommand<ExportArguments>({
         .name = "export-errors",
         .arguments = "FILE",
         .argumentCount = 1,
@@ -97,9 +97,9 @@ const CommandSpec& ExportErrorsCommand()
     return spec;
 }
 
-const CommandSpec& ResetCommand()
+const CommandDescriptor& ResetCommand()
 {
-    static const CommandSpec spec = MakeCommand<NoArguments>({
+    static const CommandDescriptor spec = MakeCommand<NoArguments>({
         .name = "reset",
         .arguments = "",
         .argumentCount = 0,

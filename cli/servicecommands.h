@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/commandcontext.h"
-#include "cli/commandspec.h"
+#include "cli/commanddescriptor.h"
 
 #include <string>
 
@@ -18,9 +18,9 @@ struct ExportArguments {
 // reset
 struct NoArguments {};
 
-const CommandSpec& InfoCommand();
-const CommandSpec& ExportErrorsCommand();
-const CommandSpec& ResetCommand();
+const CommandDescriptor& InfoCommand();
+const CommandDescriptor& ExportErrorsCommand();
+const CommandDescriptor& ResetCommand();
 
 // `info`: the model and the Control Panel's parameters (infoformat.h).
 void RunInfo(const InfoArguments& arguments, const CommandContext& context);

@@ -164,9 +164,9 @@ void RunSet(const SetArguments& arguments, const CommandContext& context)
                                             : SetByte(link, parameter, request.position));
 }
 
-const CommandSpec& SetCommand()
+const CommandDescriptor& SetCommand()
 {
-    static const CommandSpec spec = MakeCommand<SetArguments>({
+    static const CommandDescriptor spec = MakeCommand<SetArguments>({
         .name = "set",
         .arguments = "NAME VALUE",
         .argumentCount = 2,

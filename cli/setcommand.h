@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/commandcontext.h"
-#include "cli/commandspec.h"
+#include "cli/commanddescriptor.h"
 #include "cli/setrequest.h"
 
 // set NAME VALUE
@@ -9,7 +9,7 @@ struct SetArguments {
     SetRequest request;
 };
 
-const CommandSpec& SetCommand();
+const CommandDescriptor& SetCommand();
 
 // `set NAME VALUE`, the Control Panel's Set for one parameter: reads what it
 // needs (the model for a threshold, the other threshold, the option byte

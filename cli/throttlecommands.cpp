@@ -73,9 +73,9 @@ void RunThrottleWrite(const ThrottleWriteArguments& arguments, const CommandCont
     context.out << text + "curve " + curve->Name() + "\n" + WrittenEntriesLine(written.entries);
 }
 
-const CommandSpec& ThrottleCommand()
+const CommandDescriptor& ThrottleCommand()
 {
-    static const CommandSpec spec = MakeCommand<ThrottleArguments>({
+    static const CommandDescriptor spec = MakeCommand<ThrottleArguments>({
         .name = "throttle",
         .arguments = "",
         .argumentCount = 0,
@@ -99,9 +99,9 @@ const CommandSpec& ThrottleCommand()
     return spec;
 }
 
-const CommandSpec& ThrottleWriteCommand()
+const CommandDescriptor& ThrottleWriteCommand()
 {
-    static const CommandSpec spec = MakeCommand<ThrottleWriteArguments>({
+    static const CommandDescriptor spec = MakeCommand<ThrottleWriteArguments>({
         .name = "throttle-write",
         .arguments = "CURVE",
         .argumentCount = 1,

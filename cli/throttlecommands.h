@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/commandcontext.h"
-#include "cli/commandspec.h"
+#include "cli/commanddescriptor.h"
 
 #include <cstdint>
 #include <optional>
@@ -19,8 +19,8 @@ struct ThrottleWriteArguments {
     std::optional<uint8_t> sensor;
 };
 
-const CommandSpec& ThrottleCommand();
-const CommandSpec& ThrottleWriteCommand();
+const CommandDescriptor& ThrottleCommand();
+const CommandDescriptor& ThrottleWriteCommand();
 
 // `throttle`: the sensor type (EEPROM 22), then the table address and the
 // 256 table entries, and the curve they make. Writes throttleformat.h's

@@ -178,9 +178,9 @@ ExitCode RunUpgradeCommand(const UpgradeArguments& arguments, const CommandConte
                                      : UpgradeSeveral(arguments, context);
 }
 
-const CommandSpec& UpgradeCommand()
+const CommandDescriptor& UpgradeCommand()
 {
-    static const CommandSpec spec = MakeCommand<UpgradeArguments>({
+    static const CommandDescriptor spec = MakeCommand<UpgradeArguments>({
         .name = "upgrade",
         .arguments = "FILE",
         .argumentCount = 1,
@@ -229,9 +229,9 @@ const CommandSpec& UpgradeCommand()
     return spec;
 }
 
-const CommandSpec& CheckHexCommand()
+const CommandDescriptor& CheckHexCommand()
 {
-    static const CommandSpec spec = MakeCommand<CheckHexArguments>({
+    static const CommandDescriptor spec = MakeCommand<CheckHexArguments>({
         .name = "check-hex",
         .arguments = "FILE",
         .argumentCount = 1,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/commandcontext.h"
-#include "cli/commandspec.h"
+#include "cli/commanddescriptor.h"
 #include "cli/exitcode.h"
 
 #include <string>
@@ -19,8 +19,8 @@ struct CheckHexArguments {
     std::string file;
 };
 
-const CommandSpec& UpgradeCommand();
-const CommandSpec& CheckHexCommand();
+const CommandDescriptor& UpgradeCommand();
+const CommandDescriptor& CheckHexCommand();
 
 // `check-hex FILE`: the upgrade's check of the file alone. Writes
 //   FILE: verified: N words, FLASH 0xAAAA-0xBBBB

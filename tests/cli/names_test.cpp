@@ -79,7 +79,7 @@ TEST(SettingNames, NameEachParameterOnceAndFindThemAgain)
 TEST(HelpText, NamesEveryOptionAndCommand)
 {
     const std::string help = ToolHelp();
-    for (const CommandSpec* spec : Commands()) {
+    for (const CommandDescriptor* spec : Commands()) {
         EXPECT_NE(help.find(std::string("  ") + spec->name + " "), std::string::npos) << spec->name;
         EXPECT_NE(CommandHelp(*spec).find("Output"), std::string::npos) << spec->name;
     }
@@ -97,7 +97,7 @@ TEST(HelpText, NamesEveryOptionAndCommand)
 TEST(CommandTable, EachEntryNamesItsArgumentsAndOptionsOnce)
 {
     std::set<std::string> names;
-    for (const CommandSpec* spec : Commands()) {
+    for (const CommandDescriptor* spec : Commands()) {
         EXPECT_TRUE(names.insert(spec->name).second) << spec->name;
         EXPECT_EQ(FindCommand(spec->name), spec);
         const std::string arguments = spec->arguments;

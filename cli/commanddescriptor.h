@@ -30,7 +30,7 @@ struct CommandOption {
 // its own help, and how its arguments are read and the command run. The
 // arguments live in a std::any holding the command's own struct; the typed
 // MakeCommand() below builds the three functions that know the struct.
-struct CommandSpec {
+struct CommandDescriptor {
     const char* name;
     const char* arguments; // as the synopsis writes them, "" for none
     int argumentCount;     // -1: any number
@@ -68,9 +68,9 @@ template <class A> struct TypedCommand {
     std::function<ExitCode(const A&, const CommandContext&)> run;
 };
 
-template <class A> CommandSpec MakeCommand(TypedCommand<A> c)
+template <class A> CommandDescriptor MakeCommand(TypedCommand<A> c)
 {
-    CommandSpec spec{
+    CommandDescriptor spec{
         c.name, c.arguments, c.argumentCount, c.summary, c.ports, c.options, c.details, {}, {}, {}};
     spec.emptyArguments = [] { return std::any(A{}); };
     spec.readArguments = [read = c.read](std::any& arguments,
