@@ -461,6 +461,20 @@ void CMainFrame::OnStopRequested()
     // to CloseWhenUnwound through the stop handler.
     if (m_longOperations.RequestStop())
         CloseWhenUnwound();
+    else
+        // A question the operation asks meanwhile would hold the stop until
+        // somebody answers it: it is answered No.
+        EndModalWidget();
+}
+
+void CMainFrame::EndModalWidget()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
 }
 
 void CMainFrame::CloseWhenUnwound()
@@ -472,12 +486,7 @@ void CMainFrame::CloseWhenUnwound()
     // it pumps events. Closing under either would pull the link away from
     // code that is still using it, so they are ended first and the close
     // waits until control is back in the main loop.
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-    }
+    EndModalWidget();
     if (QApplication::activeModalWidget() != nullptr || !isEnabled() ||
         QThread::currentThread()->loopLevel() > 1) {
         QTimer::singleShot(kStopRetryMs, this, &CMainFrame::CloseWhenUnwound);

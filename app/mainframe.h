@@ -153,6 +153,9 @@ private:
     void CorrectFramePlacement();
     void SaveSettings();
     void CloseWhenUnwound();
+    // Rejects the dialog or closes the message box that runs its own event
+    // loop now, if one does.
+    void EndModalWidget();
 
     std::unique_ptr<Ui::MainFrame> m_ui;
     // The log before the link that writes to it, so it outlives the link;

@@ -15,11 +15,11 @@ class QWidget;
 // The "&Parameters" menu's commands: save the controller's settings to a
 // parameter-set file, compare the controller with a file, and restore a
 // file onto the controller. Reading the controller and writing it run as a
-// long operation (CLongOperation), which its progress dialog's Cancel, a
-// close of the window and a stop signal end; a restore shows the
-// differences and asks first, writes only what differs, and has the pages
-// read the controller again afterwards. How each ended goes to the outcome function (the status
-// bar) and, where the user must know, to a box.
+// long operation (CLongOperation), which its progress dialog's Cancel and a
+// stop signal end (a close of the window waits for its end); a restore shows
+// the differences and asks first, writes only what differs, and has the
+// pages read the controller again afterwards. How each ended goes to the
+// outcome function (the status bar) and, where the user must know, to a box.
 class CParameterSetCommands {
 public:
     CParameterSetCommands(QWidget& window, CPropSheet& sheet, CLink& link,

@@ -73,6 +73,9 @@ void CUpgradeCommand::ShowUpgradeFailed()
 
 bool CUpgradeCommand::UpgradeWithoutBackup(const std::string& reason)
 {
+    // A stop has come: nobody is asked, and nothing is written.
+    if (m_operation && m_operation->Progress().IsCancelled())
+        return false;
     // Asked over the progress dialog, which holds the window's input.
     QWidget* parent = m_operation ? static_cast<QWidget*>(&m_operation->Dialog()) : &m_window;
     return AskYesNo(parent, QStringLiteral("The controller's parameters could not be saved (%1). "

@@ -13,8 +13,8 @@ class QWidget;
 
 // The window's face of the firmware upgrade: the open-file dialog with its
 // two filters, the "Upgrading" progress dialog as a long operation
-// (CLongOperation, which its Cancel, a close of the window and a stop
-// signal end), the message boxes, and the status bar for what is worth
+// (CLongOperation, which its Cancel and a stop signal end; a close of the
+// window waits for its end), the message boxes, and the status bar for what is worth
 // telling along the way.
 //
 // The user-interface thread only.

@@ -110,8 +110,7 @@ void CUpgradeDlg::SetPos(int position)
 void CUpgradeDlg::PumpMessages()
 {
     // A close of the window met here is held back by the operation's
-    // long-operation scope (and cancels the operation); it is acted on once
-    // that scope has ended.
+    // long-operation scope; it is acted on once that scope has ended.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -274,9 +274,7 @@ void CMonitor::OnMonitorLogFailed(unsigned file, const std::string& failure)
         return;
     // Logging ends with the line that failed, as the box then shows; the
     // diagnostics log and the status bar say why.
-    ++m_logFile;
-    m_poller.SetLogging(false);
-    m_monitorLog.Close();
+    OnLogToFile(false);
     m_logToFile->setChecked(false);
     Link().Log().Log(2, "%s", failure.c_str());
     Q_EMIT Outcome(QString::fromStdString(failure));

@@ -131,7 +131,6 @@ void CThrottle::ReadThrottleTable()
     m_stored = nullptr;
     m_chosen = nullptr;
     ShowCurve(nullptr);
-    m_curves.ClearCustom();
     CWaitCursor wait;
     bool complete = false;
     try {
@@ -194,7 +193,7 @@ void CThrottle::WriteThrottleTable()
         }
         answered = written.end != ThrottleTable::Written::End::NotResponding;
         if (answered) {
-            const uint8_t code = CheckedSensorCode().value_or(throttlepage::kNoSensor);
+            const uint8_t code = CheckedSensorCode().value_or(kSensorNone);
             m_sensor.WriteType(code);
             m_storedSensor = code;
         }
@@ -237,10 +236,7 @@ void CThrottle::UpdateButtons()
         // A stored code that no button shows (or none known yet) differs
         // from any checked one.
         const std::optional<uint8_t> checked = CheckedSensorCode();
-        const bool shown =
-            m_storedSensor.has_value() &&
-            std::find(throttlepage::kSensorCodes.begin(), throttlepage::kSensorCodes.end(),
-                      *m_storedSensor) != throttlepage::kSensorCodes.end();
+        const bool shown = m_storedSensor.has_value() && SensorTypeName(*m_storedSensor) != nullptr;
         enable = shown ? checked != m_storedSensor : checked.has_value();
     }
     m_set->setEnabled(enable);

@@ -35,15 +35,14 @@ inline constexpr std::array<int, 5> kCurveButtons = {1028, 1029, 1030, 1031, 103
 inline constexpr int kSet = 1047;
 inline constexpr int kRefresh = 1048;
 inline constexpr int kGraph = 1082;
-// The code written when no sensor button is checked.
-inline constexpr uint8_t kNoSensor = kSensorNone;
 } // namespace throttlepage
 
 // The "Throttle Response" page: the controller's throttle sensor type and
 // response curve, the curve drawn as a graph, and "&Set" writing a new curve
 // into the FLASH table and the sensor type into EEPROM. The table is read
 // and written as a long operation (CLongOperation), which its progress
-// dialog's Cancel, a close of the window and a stop signal end.
+// dialog's Cancel and a stop signal end; a close of the window waits for
+// its end.
 //
 // A write that ends before the whole table is written (cancelled or
 // failed) leaves the controller with a table that is partly the new curve:

@@ -11,6 +11,7 @@
 #include "pages/propsheet.h"
 #include "platform/cancelsource.h"
 #include "tests/app/framefixture.h"
+#include "tests/support/eventually.h"
 #include "tests/support/simrequests.h"
 #include "widgets/controlid.h"
 
@@ -172,18 +173,13 @@ TEST_F(ParameterSetsTest, ACancelDuringTheTablesTransactionInFlightEndsTheRestor
     });
     platform::CancelSource* const idle = &frame->StopSource();
     std::thread stopper([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        const auto waitFor = [&](const std::function<bool()>& condition) {
-            while (!condition() && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        };
-        waitFor([&] { return unanswered.load(); });
+        EXPECT_TRUE(testsupport::Eventually([&] { return unanswered.load(); }, 30000));
         // The transaction in flight keeps its long waits; the pages' reads
         // after the restore, which may meet the silence still, wait little.
         link.SetRetryDelay(100);
         if (platform::CancelSource* source = cancel.load())
             source->Cancel();
-        waitFor([&] { return link.GetCancelSource() == idle; });
+        EXPECT_TRUE(testsupport::Eventually([&] { return link.GetCancelSource() == idle; }, 30000));
         sim.SetFaults({});
     });
     arm.start();

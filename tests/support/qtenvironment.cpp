@@ -57,7 +57,7 @@ public:
 
 private:
     int m_argc = 1;
-    char m_name[12] = "pages_tests";
+    char m_name[16] = "window_tests";
     char* m_argv[2] = {m_name, nullptr};
     std::string m_runtime;
     std::string m_config;
