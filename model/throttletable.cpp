@@ -87,9 +87,13 @@ ThrottleTable::Written ThrottleTable::WriteEntries(const ThrottleCurve& curve,
         return from;
     };
     written.pending = next(0);
+    // Until the address is read no FLASH word has gone out, so an end there
+    // leaves no entry perhaps written.
+    bool addressRead = false;
     try {
         // A table that already holds the curve needs no address either.
         const uint16_t address = written.pending < ThrottleCurve::kEntries ? ReadAddress() : 0;
+        addressRead = true;
         for (int i = 0; i < ThrottleCurve::kEntries; ++i) {
             if (differs(i)) {
                 m_link.SetFlash(static_cast<uint16_t>(address + i),
@@ -105,10 +109,10 @@ ThrottleTable::Written ThrottleTable::WriteEntries(const ThrottleCurve& curve,
         }
     } catch (const CCancelledException&) {
         written.end = Written::End::Cancelled;
-        written.perhaps = true;
+        written.perhaps = addressRead;
     } catch (const CZelException&) {
         written.end = Written::End::NotResponding;
-        written.perhaps = true;
+        written.perhaps = addressRead;
     }
     return written;
 }

@@ -439,6 +439,31 @@ TEST_F(ModelSimTest, AWriteOfTheDifferingEntriesCutShortIsFinishedByTheNext)
     EXPECT_EQ(FlashValues(0x1000), kProgressiveTable);
 }
 
+TEST_F(ModelSimTest, AWriteThatEndsAtTheAddressReadLeavesNoEntryPerhapsWritten)
+{
+    // The controller answers the address's first byte and falls silent at
+    // the second: no FLASH word has gone out, the whole table and the
+    // differing entries alike.
+    PutTable(0x1000, kInductiveTable);
+    link.SetRetries(1);
+    link.SetRetryDelay(20);
+    for (const bool differing : {false, true}) {
+        SCOPED_TRACE(differing ? "differing entries" : "whole table");
+        sim.ClearTrace();
+        SetFaults([](sim::SimFaults& f) { f.silentAfterReplies = 1; });
+        const ThrottleTable::Written written =
+            differing ? table.WriteDiffering(curves.Progressive(), kInductiveTable)
+                      : table.Write(curves.Progressive());
+        EXPECT_EQ(written.end, ThrottleTable::Written::End::NotResponding);
+        EXPECT_EQ(written.entries, 0);
+        EXPECT_FALSE(written.perhaps);
+        EXPECT_TRUE(RequestedAddresses(OP_WRITEFLASH).empty());
+        EXPECT_EQ(written.PartialText(), "no entry rewritten, the rest as they were");
+        sim.SetFaults({});
+    }
+    EXPECT_EQ(FlashValues(0x1000), kInductiveTable);
+}
+
 // --- The sensor type -------------------------------------------------------
 
 TEST_F(ModelSimTest, TheSensorTypeIsReadAndWrittenInItsCell)
