@@ -25,6 +25,11 @@ std::optional<std::string> WritableCurveName(std::string_view text)
     return std::nullopt;
 }
 
+bool IsCustomCurveName(std::string_view text)
+{
+    return Lower(text) == Lower(kCustomCurveName);
+}
+
 std::string WritableCurveChoices()
 {
     std::string text;

@@ -10,5 +10,8 @@
 // held, and the tool never writes it.
 std::optional<std::string> WritableCurveName(std::string_view text);
 
+// Whether text names the Custom curve (in any case).
+bool IsCustomCurveName(std::string_view text);
+
 // "Linear, SCurve, Progressive, Inductive"
 std::string WritableCurveChoices();

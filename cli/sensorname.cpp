@@ -7,14 +7,6 @@
 
 namespace {
 
-std::array<SensorName, 5> MakeNames()
-{
-    std::array<SensorName, 5> names{};
-    for (std::size_t i = 0; i < names.size(); ++i)
-        names[i] = {SensorCodes()[i].code, SensorCodes()[i].cliName};
-    return names;
-}
-
 bool SameIgnoringCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
@@ -28,28 +20,22 @@ bool SameIgnoringCase(std::string_view a, std::string_view b)
 
 } // namespace
 
-const std::array<SensorName, 5>& SensorNames()
-{
-    static const std::array<SensorName, 5> names = MakeNames();
-    return names;
-}
-
 std::string SensorNameFor(uint8_t code)
 {
-    for (const SensorName& s : SensorNames())
+    for (const SensorType& s : SensorCodes())
         if (s.code == code)
-            return s.name;
+            return s.cliName;
     return "unknown";
 }
 
 std::optional<uint8_t> ParseSensor(std::string_view text)
 {
-    for (const SensorName& s : SensorNames())
-        if (SameIgnoringCase(text, s.name))
+    for (const SensorType& s : SensorCodes())
+        if (SameIgnoringCase(text, s.cliName))
             return s.code;
     const ParsedNumber number = ParseNumber(text, 0, 255);
     if (number.status == NumberStatus::Ok)
-        for (const SensorName& s : SensorNames())
+        for (const SensorType& s : SensorCodes())
             if (s.code == number.value)
                 return s.code;
     return std::nullopt;
@@ -58,8 +44,8 @@ std::optional<uint8_t> ParseSensor(std::string_view text)
 std::string SensorChoices()
 {
     std::string text;
-    for (const SensorName& s : SensorNames())
-        text +=
-            (text.empty() ? "" : ", ") + std::string(s.name) + " (" + std::to_string(s.code) + ")";
+    for (const SensorType& s : SensorCodes())
+        text += (text.empty() ? "" : ", ") + std::string(s.cliName) + " (" +
+                std::to_string(s.code) + ")";
     return text;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,15 +8,6 @@
 // The throttle sensor types by their command-line names (the cliName column
 // of the model's sensor table): no spaces and no ohm sign, unlike the page's
 // labels, so that they can be typed in a shell and read back by a script.
-struct SensorName {
-    uint8_t code;
-    const char* name;
-};
-
-// The four known types (in the page's order), then "none", the code the
-// tool writes when no type is chosen.
-const std::array<SensorName, 5>& SensorNames();
-
 // The name of a code; "unknown" for a code that names no type.
 std::string SensorNameFor(uint8_t code);
 

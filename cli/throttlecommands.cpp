@@ -10,8 +10,6 @@
 #include "model/throttlesensor.h"
 #include "model/throttletable.h"
 
-#include <strings.h>
-
 namespace {
 
 // The controller's table into curves' "Custom", under the bar.
@@ -128,7 +126,7 @@ const CommandDescriptor& ThrottleWriteCommand()
         .read =
             [](ThrottleWriteArguments& arguments, const std::vector<std::string>& words) {
                 const std::optional<std::string> curve = WritableCurveName(words[0]);
-                if (!curve && strcasecmp(words[0].c_str(), "custom") == 0)
+                if (!curve && IsCustomCurveName(words[0]))
                     throw CCliError::Usage(
                         "throttle-write CURVE: Custom is never written (one of " +
                         WritableCurveChoices() + ")");

@@ -14,7 +14,7 @@ std::string PortWithDevice(const std::string& portName);
 
 // The two lines of the command-line help that say how --port is named,
 // each indented to the help's option column after the first.
-const char* PortNamingHelp();
+std::string PortNamingHelp();
 
 // "COM" and a number from 1 to maxNumber, in any letter case; the number,
 // or 0 for any other name.

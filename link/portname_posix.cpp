@@ -1,5 +1,7 @@
 #include "link/portname.h"
 
+#include "link/settingtable.h"
+
 namespace {
 constexpr int kComNames = 9;
 }
@@ -16,8 +18,9 @@ std::string PortWithDevice(const std::string& portName)
     return path == portName ? portName : portName + " (" + path + ")";
 }
 
-const char* PortNamingHelp()
+std::string PortNamingHelp()
 {
-    return "serial device (default COM2); COM1..COM9 are /dev/ttyS0..ttyS8,\n"
+    return std::string("serial device (default ") + settings::kPort +
+           "); COM1..COM9 are /dev/ttyS0..ttyS8,\n"
            "                    any other name is a path such as /dev/ttyUSB0\n";
 }

@@ -1,5 +1,7 @@
 #include "link/portname.h"
 
+#include "link/settingtable.h"
+
 namespace {
 constexpr int kComNames = 256;
 }
@@ -16,8 +18,9 @@ std::string PortWithDevice(const std::string& portName)
     return portName;
 }
 
-const char* PortNamingHelp()
+std::string PortNamingHelp()
 {
-    return "serial port (default COM2): COM1..COM256, or a device path such\n"
+    return std::string("serial port (default ") + settings::kPort +
+           "): COM1..COM256, or a device path such\n"
            "                    as \\\\.\\COM10\n";
 }

@@ -48,8 +48,8 @@ TEST(SensorNames, CoverEveryKnownTypeAndNameOthersUnknown)
         EXPECT_NE(SensorNameFor(type.code), "unknown") << type.name;
     EXPECT_EQ(SensorNameFor(kSensorNone), "none");
     EXPECT_EQ(SensorNameFor(7), "unknown");
-    for (const SensorName& s : SensorNames())
-        EXPECT_EQ(ParseSensor(s.name), s.code);
+    for (const SensorType& s : SensorCodes())
+        EXPECT_EQ(ParseSensor(s.cliName), s.code);
 }
 
 TEST(CurveNames, OnlyTheBuiltInCurvesAreWritable)
