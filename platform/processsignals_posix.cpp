@@ -16,10 +16,14 @@ namespace {
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // The watch: a socket pair whose one end the handler writes each signal's
-// number to, a byte each, and whose other end the watcher reads.
+// number to, a byte each, and whose other end the watcher reads. Made once
+// and kept for the program's life, so that a handler still running on
+// another thread when the watch ends writes into this socket, never into a
+// descriptor whose number has been given to another file.
 int g_watchSockets[2] = {-1, -1};
 // The end the handler writes to; -1 while nothing is watched.
 std::atomic<int> g_watchWriteEnd{-1};
+bool g_watching = false; // the watching thread only
 static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free descriptor");
 // The handling of each stop signal before the watch, put back after it.
 struct sigaction g_previous[std::size(kStopSignals)] = {};
@@ -39,14 +43,10 @@ void NoteStopSignal(int signalNumber)
     errno = savedErrno;
 }
 
-void CloseWatchSockets()
+bool MakeWatchSockets()
 {
-    g_watchWriteEnd.store(-1);
-    for (int& fd : g_watchSockets) {
-        if (fd >= 0)
-            close(fd);
-        fd = -1;
-    }
+    return g_watchSockets[0] >= 0 ||
+           socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_watchSockets) == 0;
 }
 
 } // namespace
@@ -66,8 +66,10 @@ void ReportStopped() {}
 
 bool WatchStopSignals()
 {
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_watchSockets) != 0)
+    if (g_watching || !MakeWatchSockets())
         return false;
+    // What a watch before this one left unread is not this watch's.
+    TakeStopSignal();
     g_watchWriteEnd.store(g_watchSockets[1]);
     detail::BeginStopWatchCancel();
 
@@ -82,26 +84,28 @@ bool WatchStopSignals()
             while (i-- > 0)
                 sigaction(kStopSignals[i], &g_previous[i], nullptr);
             detail::EndStopWatchCancel();
-            CloseWatchSockets();
+            g_watchWriteEnd.store(-1);
             return false;
         }
     }
+    g_watching = true;
     return true;
 }
 
 void UnwatchStopSignals()
 {
-    if (g_watchSockets[0] < 0)
+    if (!g_watching)
         return;
     for (std::size_t i = 0; i < std::size(kStopSignals); ++i)
         sigaction(kStopSignals[i], &g_previous[i], nullptr);
     detail::EndStopWatchCancel();
-    CloseWatchSockets();
+    g_watchWriteEnd.store(-1);
+    g_watching = false;
 }
 
 NativeHandle StopSignalHandle()
 {
-    return g_watchSockets[0];
+    return g_watching ? g_watchSockets[0] : kNoHandle;
 }
 
 int TakeStopSignal()

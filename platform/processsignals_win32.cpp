@@ -63,9 +63,13 @@ void ReportStopped()
 namespace {
 
 // The watch: an event object set with each noted signal, whose number is
-// kept beside it.
-HANDLE g_watchEvent = nullptr;
+// kept beside it. Made once and kept for the program's life: the system
+// does not wait for a handler that is running when the watch ends, and that
+// handler must not set a handle closed meanwhile (or given to another
+// object).
+std::atomic<HANDLE> g_watchEvent{nullptr};
 std::atomic<int> g_watchedSignal{0};
+bool g_watching = false; // the watching thread only
 
 // Runs on a thread of its own that the system starts for each event.
 BOOL WINAPI NoteConsoleControl(DWORD event)
@@ -78,7 +82,7 @@ BOOL WINAPI NoteConsoleControl(DWORD event)
     }
     if (CancelSource* cancel = detail::StopWatchCancel())
         cancel->Cancel();
-    SetEvent(g_watchEvent);
+    SetEvent(g_watchEvent.load());
     return TRUE;
 }
 
@@ -86,38 +90,43 @@ BOOL WINAPI NoteConsoleControl(DWORD event)
 
 bool WatchStopSignals()
 {
-    g_watchEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (g_watchEvent == nullptr)
+    if (g_watching)
         return false;
+    if (g_watchEvent.load() == nullptr) {
+        const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (event == nullptr)
+            return false;
+        g_watchEvent.store(event);
+    }
+    // What a watch before this one left untaken is not this watch's.
+    TakeStopSignal();
     detail::BeginStopWatchCancel();
     if (!SetConsoleCtrlHandler(NoteConsoleControl, TRUE)) {
         detail::EndStopWatchCancel();
-        CloseHandle(g_watchEvent);
-        g_watchEvent = nullptr;
         return false;
     }
+    g_watching = true;
     return true;
 }
 
 void UnwatchStopSignals()
 {
-    if (g_watchEvent == nullptr)
+    if (!g_watching)
         return;
     SetConsoleCtrlHandler(NoteConsoleControl, FALSE);
     detail::EndStopWatchCancel();
-    CloseHandle(g_watchEvent);
-    g_watchEvent = nullptr;
+    g_watching = false;
 }
 
 NativeHandle StopSignalHandle()
 {
-    return g_watchEvent;
+    return g_watching ? g_watchEvent.load() : kNoHandle;
 }
 
 int TakeStopSignal()
 {
-    if (g_watchEvent != nullptr)
-        ResetEvent(g_watchEvent);
+    if (const HANDLE event = g_watchEvent.load())
+        ResetEvent(event);
     return g_watchedSignal.exchange(0);
 }
 
