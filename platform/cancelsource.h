@@ -27,17 +27,24 @@ public:
 
     void Cancel()
     {
-        m_event.Set();
+        m_requested.store(true);
         // Counted before the next source is looked at: PassOnTo waits until
         // no Cancel still holds the one it replaces.
         m_passing.fetch_add(1);
         if (CancelSource* next = m_next.load())
             next->Cancel();
         m_passing.fetch_sub(1);
+        // Last: the waiter this wakes may end the source's life at once, so
+        // nothing here touches it after.
+        m_event.Set();
     }
     bool IsCancelled() const { return m_event.IsSet(); }
     // For the next operation; nothing may be waiting on it then.
-    void Reset() { m_event.Reset(); }
+    void Reset()
+    {
+        m_requested.store(false);
+        m_event.Reset();
+    }
 
     // From now on a Cancel of this source also cancels next, and next is
     // cancelled at once when this one already is; nullptr passes on to none.
@@ -47,24 +54,26 @@ public:
     void PassOnTo(CancelSource* next)
     {
         m_next.store(next);
-        if (next != nullptr && IsCancelled())
-            next->Cancel();
         // A Cancel in flight on another thread ends within a few
         // instructions; one in a handler on this thread has ended already.
         while (m_passing.load() != 0)
             std::this_thread::yield();
+        // A Cancel begun before next was in place may have passed it by.
+        if (next != nullptr && m_requested.load())
+            next->Cancel();
     }
 
     ManualResetEvent& Event() { return m_event; }
 
 private:
-    static_assert(std::atomic<int>::is_always_lock_free &&
+    static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
                       std::atomic<CancelSource*>::is_always_lock_free,
                   "a signal handler cancels: the atomics must be lock-free");
 
     ManualResetEvent m_event;
     std::atomic<CancelSource*> m_next{nullptr};
-    std::atomic<int> m_passing{0}; // Cancel calls that may be looking at m_next
+    std::atomic<int> m_passing{0};        // Cancel calls that may be looking at m_next
+    std::atomic<bool> m_requested{false}; // a Cancel has begun since the last Reset
 };
 
 } // namespace platform
