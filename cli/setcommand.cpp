@@ -116,21 +116,15 @@ std::string SetSwitch(CLink& link, const SetRequest& request)
 
 // The threshold ranges over all models come from the model table, so that
 // the text cannot drift from what set accepts.
-std::string WidestRange(Threshold threshold)
-{
-    return TenthsText(WidestLowestTenths(threshold)) + "-" +
-           TenthsText(WidestHighestTenths(threshold));
-}
-
 std::string SetDetails()
 {
     return "Sets one Control Panel parameter, in the unit the page shows it in:\n"
            "  max-current     percent, 0-100\n"
            "  under-voltage   volts, the connected model's range (" +
-           WidestRange(Threshold::Under) +
+           RangeText(WidestTenths(Threshold::Under)) +
            " over all models)\n"
            "  over-voltage    volts, the connected model's range (" +
-           WidestRange(Threshold::Over) +
+           RangeText(WidestTenths(Threshold::Over)) +
            " over all models)\n"
            "  throttle-up     rate, 0-15\n"
            "  throttle-down   rate, 0-15\n"

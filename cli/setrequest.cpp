@@ -33,13 +33,13 @@ void ParseThreshold(SetRequest& request, const Parameter& parameter, std::string
 {
     const Threshold threshold = parameter.GetThreshold();
     const std::string what = std::string("set ") + request.setting->name;
-    const std::string range = TenthsText(WidestLowestTenths(threshold)) + "-" +
-                              TenthsText(WidestHighestTenths(threshold)) + " " + parameter.Unit();
+    const TenthsRange widest = WidestTenths(threshold);
+    const std::string range = RangeText(widest) + " " + parameter.Unit();
     const std::optional<int> tenths = ParseTenths(value);
     if (!tenths)
         throw CCliError::Usage(what + ": " + Quoted(value) +
                                " is not volts with at most one decimal (" + range + ")");
-    if (*tenths < WidestLowestTenths(threshold) || *tenths > WidestHighestTenths(threshold))
+    if (*tenths < widest.lowest || *tenths > widest.highest)
         throw CCliError::Usage(what + ": " + std::string(value) + " is out of range " + range +
                                " of every model");
     request.tenths = *tenths;

@@ -93,20 +93,15 @@ int HighestTenths(Threshold threshold, const ModelInfo& model)
     return ShownTenths(threshold, static_cast<uint16_t>(Span(threshold, model)), model);
 }
 
-int WidestLowestTenths(Threshold threshold)
+TenthsRange WidestTenths(Threshold threshold)
 {
-    int lowest = LowestTenths(threshold, ModelTable().front());
-    for (const ModelInfo& model : ModelTable())
-        lowest = std::min(lowest, LowestTenths(threshold, model));
-    return lowest;
-}
-
-int WidestHighestTenths(Threshold threshold)
-{
-    int highest = HighestTenths(threshold, ModelTable().front());
-    for (const ModelInfo& model : ModelTable())
-        highest = std::max(highest, HighestTenths(threshold, model));
-    return highest;
+    TenthsRange widest{LowestTenths(threshold, ModelTable().front()),
+                       HighestTenths(threshold, ModelTable().front())};
+    for (const ModelInfo& model : ModelTable()) {
+        widest.lowest = std::min(widest.lowest, LowestTenths(threshold, model));
+        widest.highest = std::max(widest.highest, HighestTenths(threshold, model));
+    }
+    return widest;
 }
 
 TenthsRange AllowedTenths(Threshold threshold, uint16_t otherPosition, const ModelInfo& model)

@@ -66,10 +66,6 @@ int ShownTenths(Threshold threshold, uint16_t position, const ModelInfo& model);
 int LowestTenths(Threshold threshold, const ModelInfo& model);
 int HighestTenths(Threshold threshold, const ModelInfo& model);
 
-// The lowest and highest tenths a threshold can show on any model.
-int WidestLowestTenths(Threshold threshold);
-int WidestHighestTenths(Threshold threshold);
-
 // The shown tenths a threshold may take on the row while the other one
 // stands at otherPosition, from the first position that agrees with it to
 // the last. The model table keeps the under voltage's minimum and maximum at
@@ -81,6 +77,9 @@ struct TenthsRange {
     bool operator==(const TenthsRange&) const = default;
 };
 TenthsRange AllowedTenths(Threshold threshold, uint16_t otherPosition, const ModelInfo& model);
+
+// The lowest and highest tenths a threshold can show on any model.
+TenthsRange WidestTenths(Threshold threshold);
 
 // Tenths of a volt as the thresholds are shown: "17.0".
 std::string TenthsText(int tenths);
