@@ -60,6 +60,13 @@ class StopSignalCancelTest : public testing::TestWithParam<std::tuple<int, Targe
 TEST_P(StopSignalCancelTest, EachSignalCancelsTheNamedSourceInItsHandler)
 {
     const auto [number, target] = GetParam();
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer runs a signal's handler only at its own safe points;
+    // one sent to a thread that is about to block in poll() may wait there
+    // until the poll ends, so the handler's timing cannot be checked here.
+    if (target == Target::WaitingThread)
+        GTEST_SKIP() << "ThreadSanitizer defers a signal sent to one thread past its poll()";
+#endif
     ASSERT_TRUE(platform::WatchStopSignals());
     platform::CancelSource named;
     platform::CancelOnStopSignal(&named);
