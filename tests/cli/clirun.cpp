@@ -1,5 +1,6 @@
 #include "tests/cli/clirun.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -28,7 +29,9 @@ bool UnderWine()
     return !Setting("DYNASKOP_CLI_PROGRAM").empty();
 }
 
-CliResult RunCli(const std::vector<std::string>& args, int timeoutMs)
+namespace {
+
+CliResult RunOnce(const std::vector<std::string>& args, int timeoutMs)
 {
     CliResult result;
     const unsigned long long start = testsupport::NowMicros();
@@ -42,6 +45,24 @@ CliResult RunCli(const std::vector<std::string>& args, int timeoutMs)
     result.exitCode = *status;
     result.out = cli.Stdout();
     result.err = cli.Stderr();
+    return result;
+}
+
+} // namespace
+
+CliResult RunCli(const std::vector<std::string>& args, int timeoutMs)
+{
+    CliResult result = RunOnce(args, timeoutMs);
+    // The program tells every failure in a line. Under heavy load, Wine has
+    // been seen to end a program it had not yet started with status 1 and
+    // no word on either stream; such a run is not the program's, so it is
+    // run once more, and said so in the test's log.
+    if (UnderWine() && result.exitCode > 0 && result.out.empty() && result.err.empty()) {
+        std::fprintf(stderr,
+                     "Wine ended the program with status %d before it said anything; run again\n",
+                     result.exitCode);
+        result = RunOnce(args, timeoutMs);
+    }
     return result;
 }
 

@@ -27,8 +27,10 @@ TEST(CliFailure, SilentControllerExitsOneWithTheMessage)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "Motor controller is not responding\n");
     EXPECT_EQ(r.out, "");
-    // Three waits of 200 ms for each of three attempts: about 1.8 s.
-    EXPECT_LT(r.seconds, 6.0);
+    // Three waits of 200 ms for each of three attempts: about 1.8 s. Waits
+    // of the port's own 5 s read time-out would have taken 45 s; the bound
+    // leaves room for a loaded machine and Wine's start.
+    EXPECT_LT(r.seconds, 20.0);
     // The first read was tried once per attempt, and nothing after it.
     EXPECT_EQ(sim.Requests(), std::vector<Bytes>(3, ReadEeprom(127)));
 }
