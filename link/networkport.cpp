@@ -74,6 +74,8 @@ std::optional<NetworkPort> ParseNetworkPort(const std::string& name, std::string
         if (hostEnd == std::string::npos)
             return Refuse(refusal, "the IPv6 address has no closing ]");
         port.host = rest.substr(1, hostEnd - 1);
+        if (port.host.empty())
+            return Refuse(refusal, std::string("no host: use ") + kNetworkPortForms);
         for (const char c : port.host)
             if (!IsAddress6Character(static_cast<unsigned char>(c)))
                 return Refuse(refusal, "the IPv6 address holds a character no address has");

@@ -15,7 +15,9 @@ bool ClientAccepts(uint8_t option)
 
 void Send(std::vector<uint8_t>& reply, uint8_t verb, uint8_t option)
 {
-    reply.insert(reply.end(), {CTelnetStream::kIac, verb, option});
+    reply.push_back(CTelnetStream::kIac);
+    reply.push_back(verb);
+    reply.push_back(option);
 }
 
 } // namespace
@@ -34,7 +36,8 @@ std::vector<uint8_t> CTelnetStream::ComPort(uint8_t command, const std::vector<u
 {
     std::vector<uint8_t> bytes = {kIac, kSb, kComPortOption, command};
     Escape(value.data(), value.size(), bytes);
-    bytes.insert(bytes.end(), {kIac, kSe});
+    bytes.push_back(kIac);
+    bytes.push_back(kSe);
     return bytes;
 }
 
