@@ -37,13 +37,20 @@ int RemainingMs(uint64_t start, int timeoutMs)
     return elapsed >= static_cast<uint64_t>(timeoutMs) ? 0 : timeoutMs - static_cast<int>(elapsed);
 }
 
-// What the line settings ask of the server, in the order sent: the RTS
-// modes as on a local line (held low, or held high for "enabled" and
-// "handshake", whose output is never held for CTS), DTR low.
+// What the line settings ask of the server, in the order sent: the modem
+// lines first (DTR low, and RTS as on a local line: held low, or held high
+// for "enabled" and "handshake", whose output is never held for CTS), then
+// the flow control and the four settings of the bytes. A server answers in
+// the order asked; one that cannot set the modem lines (ser2net on a
+// pseudo-terminal) leaves their commands unanswered, which the answer to
+// the last command then shows.
 std::vector<Command> CommandsFor(const LineSettings& s)
 {
     const uint8_t stopSize = s.stopBits == 2 ? 2 : s.stopBits == 1 ? 3 : 1;
     return {
+        {Telnet::kSetControl, {kDtrOff}, {}},
+        {Telnet::kSetControl, {s.rtsControl == 0 ? kRtsOff : kRtsOn}, {}},
+        {Telnet::kSetControl, {s.outXonXoff ? kXonXoffFlowControl : kNoFlowControl}, {}},
         {Telnet::kSetBaudRate,
          {static_cast<uint8_t>(s.baudRate >> 24), static_cast<uint8_t>(s.baudRate >> 16),
           static_cast<uint8_t>(s.baudRate >> 8), static_cast<uint8_t>(s.baudRate)},
@@ -51,10 +58,40 @@ std::vector<Command> CommandsFor(const LineSettings& s)
         {Telnet::kSetDataSize, {s.byteSize}, {}},
         {Telnet::kSetParity, {static_cast<uint8_t>(s.parity + 1)}, {}},
         {Telnet::kSetStopSize, {stopSize}, {}},
-        {Telnet::kSetControl, {s.outXonXoff ? kXonXoffFlowControl : kNoFlowControl}, {}},
-        {Telnet::kSetControl, {kDtrOff}, {}},
-        {Telnet::kSetControl, {s.rtsControl == 0 ? kRtsOff : kRtsOn}, {}},
     };
+}
+
+// SET-CONTROL's values come in groups: outbound flow control (0-3, 17-19),
+// DTR (7-9), RTS (10-12), inbound flow control (13-16).
+int ControlGroup(uint8_t value)
+{
+    if (value >= 7 && value <= 9)
+        return 1;
+    if (value >= 10 && value <= 12)
+        return 2;
+    if (value >= 13 && value <= 16)
+        return 3;
+    return 0;
+}
+
+bool SameGroup(const Command& c, const std::vector<uint8_t>& answer)
+{
+    return answer.size() == 1 && ControlGroup(answer[0]) == ControlGroup(c.value[0]);
+}
+
+bool IsModemLine(const Command& c)
+{
+    return c.command == Telnet::kSetControl && !c.value.empty() && c.value[0] >= 8 &&
+           c.value[0] <= 13;
+}
+
+// A command the server answered as asked, or a modem line it left
+// unanswered once it had answered the last command.
+bool Confirmed(const Command& c, bool lastAnswered)
+{
+    if (c.answer)
+        return *c.answer == c.value;
+    return lastAnswered && IsModemLine(c);
 }
 
 // The settings the server's answers say it applied; what it did not
@@ -80,6 +117,9 @@ LineSettings Answered(const LineSettings& asked, const std::vector<Command>& com
             s.outXonXoff = v[0] == kXonXoffFlowControl;
         else if (c.command == Telnet::kSetControl && v.size() == 1 && v[0] == kRtsOff)
             s.rtsControl = 0;
+        else if (c.command == Telnet::kSetControl && v.size() == 1 && v[0] == kRtsOn &&
+                 asked.rtsControl == 0)
+            s.rtsControl = 1;
     }
     return s;
 }
@@ -168,7 +208,8 @@ PortOpenError CNetworkLine::Open(const LineWaits& waits, std::string* detail)
     // line will ask; later discards are this side's alone.
     SendRaw(Telnet::ComPort(Telnet::kPurgeData, {kPurgeBoth}), kConnectTimeoutMs, waits);
     LineSettings applied;
-    Exchange(OpeningSettings(), applied, waits);
+    const int left = RemainingMs(start, kConnectTimeoutMs);
+    Exchange(OpeningSettings(), applied, left > 0 ? left : 1, waits);
     m_settings = applied;
     return PortOpenError::None;
 }
@@ -242,7 +283,8 @@ CNetworkLine::Awaited CNetworkLine::Await(Done done, int timeoutMs, const LineWa
     }
 }
 
-bool CNetworkLine::Exchange(const LineSettings& settings, LineSettings& out, const LineWaits& waits)
+bool CNetworkLine::Exchange(const LineSettings& settings, LineSettings& out, int timeoutMs,
+                            const LineWaits& waits)
 {
     std::vector<Command> commands = CommandsFor(settings);
     std::vector<uint8_t> bytes;
@@ -260,28 +302,33 @@ bool CNetworkLine::Exchange(const LineSettings& settings, LineSettings& out, con
     const Awaited answered = Await(
         [this, &commands]() -> std::optional<Awaited> {
             // Each answer goes to the first command of its kind not yet
-            // answered: the server answers in the order asked.
+            // answered that it can be the answer to: the server answers in
+            // the order asked, and a SET-CONTROL answer tells which of the
+            // three it answers by its value's group.
             for (const Telnet::Event& e : m_events) {
                 if (e.kind != Telnet::Event::Kind::ComPortAnswer)
                     continue;
                 for (Command& c : commands) {
-                    if (c.command == e.command && !c.answer) {
+                    if (c.command == e.command && !c.answer &&
+                        (c.command != Telnet::kSetControl || SameGroup(c, e.value))) {
                         c.answer = e.value;
                         break;
                     }
                 }
             }
             m_events.clear();
-            const bool all = std::all_of(commands.begin(), commands.end(),
-                                         [](const Command& c) { return c.answer.has_value(); });
-            return all ? std::optional<Awaited>(Awaited::Answered) : std::nullopt;
+            const bool last = commands.back().answer.has_value();
+            const bool all = std::all_of(commands.begin(), commands.end(), [](const Command& c) {
+                return c.answer.has_value() || IsModemLine(c);
+            });
+            return last && all ? std::optional<Awaited>(Awaited::Answered) : std::nullopt;
         },
-        kConnectTimeoutMs, waits);
+        timeoutMs, waits);
     out = Answered(settings, commands);
     if (answered != Awaited::Answered)
         return false;
     return std::all_of(commands.begin(), commands.end(),
-                       [](const Command& c) { return *c.answer == c.value; });
+                       [](const Command& c) { return Confirmed(c, true); });
 }
 
 CLine::ReadStatus CNetworkLine::Read(uint8_t* buffer, int size, int& count, int timeoutMs,
@@ -363,14 +410,14 @@ bool CNetworkLine::ApplySettings(const LineSettings& settings, const LineWaits& 
         return true;
     }
     LineSettings answered;
-    if (Exchange(settings, answered, waits)) {
+    if (Exchange(settings, answered, kConnectTimeoutMs, waits)) {
         m_settings = settings;
         return true;
     }
     // Refused: the line goes back to what it had, and says what the server
     // then answered.
     LineSettings restored;
-    Exchange(m_settings, restored, waits);
+    Exchange(m_settings, restored, kConnectTimeoutMs, waits);
     m_settings = restored;
     return false;
 }

@@ -76,7 +76,7 @@ TEST_F(NetworkPortTest, AUrlInTheFieldOpensTheServersLineWhichTheNextStartOpensA
     // The rate went to the server, and the dialog shows the line again.
     const std::vector<Rfc2217Server::Command> commands = server->Commands();
     ASSERT_FALSE(commands.empty());
-    EXPECT_EQ(commands[commands.size() - 7].value, (std::vector<uint8_t>{0, 0, 0x4B, 0x00}));
+    EXPECT_EQ(commands[commands.size() - 4].value, (std::vector<uint8_t>{0, 0, 0x4B, 0x00}));
     WithDialogOf<CPortDlg>(command::kPort, [&](CPortDlg& d) {
         EXPECT_TRUE(FindControl<QRadioButton>(d, CPortDlg::kPortIds[4])->isChecked());
         EXPECT_EQ(FindControl<QComboBox>(d, CPortDlg::kPortNameId)->currentText(), url);

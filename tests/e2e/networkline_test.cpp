@@ -72,6 +72,8 @@ TEST_F(NetworkLineTest, ReadsAndWritesTheControllerHoweverTheServerCutsItsReplie
     commands.commandsInReplies = true;
     Rfc2217Script both = split;
     both.commandsInReplies = true;
+    Rfc2217Script noModemLines;
+    noModemLines.ignoresModemLines = true;
     const Case cases[] = {
         {"rfc2217", {}},         {"socket", raw},
         {"byte by byte", split}, {"commands in the replies", commands},
@@ -149,11 +151,14 @@ TEST_F(NetworkLineTest, SetsTheServersLineAsALocalOneAndPurgesOnlyAtOpen)
         EXPECT_EQ(purges, 1);
         // The opening's 9600 8N1, then what was asked.
         ASSERT_EQ(last.size(), 14u);
+        // The modem lines first, then the flow control and the bytes' settings.
         const std::vector<std::pair<uint8_t, Bytes>> expected = {
-            {1, {0, 0, 0x4B, 0x00}}, {2, {7}}, {3, {3}},           {4, {2}},
-            {5, {c.flow}},           {5, {9}}, {5, {c.rtsCommand}}};
+            {5, {9}},      {5, {c.rtsCommand}},
+            {5, {c.flow}}, {1, {0, 0, 0x4B, 0x00}},
+            {2, {7}},      {3, {3}},
+            {4, {2}}};
         EXPECT_EQ(std::vector(last.begin() + 7, last.end()), expected);
-        EXPECT_EQ(last[0].second, (Bytes{0, 0, 0x25, 0x80}));
+        EXPECT_EQ(last[3].second, (Bytes{0, 0, 0x25, 0x80}));
         link.Close();
         server.reset();
     }

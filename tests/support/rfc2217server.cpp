@@ -193,6 +193,9 @@ bool Rfc2217Server::Answer(int client, uint8_t command, std::vector<uint8_t> val
                  static_cast<uint8_t>(*m_script.answerBaud >> 16),
                  static_cast<uint8_t>(*m_script.answerBaud >> 8),
                  static_cast<uint8_t>(*m_script.answerBaud)};
+    if (command == 5 && m_script.ignoresModemLines && value.size() == 1 && value[0] >= 8 &&
+        value[0] <= 13)
+        return true;
     if (command == 12 && m_line >= 0)
         ::tcflush(m_line, TCIOFLUSH);
     std::vector<uint8_t> bytes = {kIac, kSb, kComPort, static_cast<uint8_t>(command + 100)};

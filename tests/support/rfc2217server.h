@@ -17,6 +17,7 @@ struct Rfc2217Script {
     bool refuseComPort = false;         // answers WILL COM-PORT-OPTION with DONT
     bool silent = false;                // takes the connection and never answers anything
     std::optional<uint32_t> answerBaud; // answers every SET-BAUDRATE with this rate
+    bool ignoresModemLines = false;     // never answers DTR and RTS (ser2net on a pty does not)
     bool byteByByte = false;        // every byte it sends, in a send() of its own, a moment apart
     bool commandsInReplies = false; // a NOP and a NOTIFY-MODEMSTATE after every data byte
     int closeAfterDataBytes = -1;   // closes the connection once it has sent this many
