@@ -182,8 +182,16 @@ int TcpSocket::Receive(uint8_t* buffer, int size)
     do {
         n = ::recv(fd, buffer, static_cast<size_t>(size), MSG_DONTWAIT);
     } while (n < 0 && errno == EINTR);
-    if (n > 0)
+    if (n > 0) {
+        // A server that sends a reply a byte at a time with Nagle's rule on
+        // holds the rest until the first is acknowledged; the system's
+        // delayed acknowledgement would make that a pause of 40 ms. Linux
+        // turns quick acknowledgement off again by itself, so it is asked
+        // after every read.
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
         return static_cast<int>(n);
+    }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
         return 0;
     return -1;
