@@ -3,6 +3,7 @@
 #include "cli/argumentvalue.h"
 #include "cli/clierror.h"
 #include "cli/invocation.h"
+#include "link/networkport.h"
 #include "link/portname.h"
 #include "link/settingtable.h"
 
@@ -28,6 +29,17 @@ std::string NonEmpty(const OptionToken& option, const char* what)
     return option.value;
 }
 
+// A device name as it is; a URL only when it names a network port that can
+// be had, so that a mistyped one is refused before anything is opened.
+std::string PortName(const OptionToken& option)
+{
+    const std::string name = NonEmpty(option, "device name");
+    std::string refusal;
+    if (IsNetworkPortName(name) && !ParseNetworkPort(name, &refusal))
+        throw CCliError::Usage(option.name + ": " + refusal);
+    return name;
+}
+
 } // namespace
 
 const std::vector<GlobalOption>& GlobalOptions()
@@ -35,9 +47,7 @@ const std::vector<GlobalOption>& GlobalOptions()
     using namespace settings;
     static const std::vector<GlobalOption> options = {
         {"--port", "DEVICE", PortNamingHelp(),
-         [](Invocation& inv, const OptionToken& o) {
-             inv.ports.push_back(NonEmpty(o, "device name"));
-         }},
+         [](Invocation& inv, const OptionToken& o) { inv.ports.push_back(PortName(o)); }},
         {"--baud", "N", "line rate, " + RangeAndDefault(kBaudRate),
          [](Invocation& inv, const OptionToken& o) {
              inv.link.baudRate = SettingValue(o, kBaudRate);

@@ -1,14 +1,17 @@
 #include "cli/session.h"
 
 #include "cli/clierror.h"
+#include "link/networkport.h"
 #include "link/portname.h"
 
 CSession::CSession(const LinkOptions& options, const std::string& port, CLog& log,
                    platform::CancelSource* cancel)
     : m_link(log)
 {
+    // A path is quoted, as it may hold blanks; a COM name shows its device,
+    // and a network port's URL stands as it is.
     const std::string named = PortWithDevice(port);
-    const std::string device = named == port ? "'" + port + "'" : named;
+    const std::string device = named == port && !IsNetworkPortName(port) ? "'" + port + "'" : named;
     // 8N1 without flow control, which is what the controller speaks.
     LineSettings line;
     line.baudRate = options.baudRate;

@@ -168,8 +168,12 @@ void CPortDlg::accept()
     m_applied = line;
     if (m_outcome->Opened() && m_outcome->settingsRefused)
         m_link.Port().GetLineSettings(m_applied);
-    const std::string message =
-        PortOpenFailureMessage(name, *m_outcome, platform::OwningGroupName(DevicePathFor(name)));
+    // Only a device the user may not open has a group to name; a network
+    // port's URL is never looked up as a path.
+    const std::string group = m_outcome->error == PortOpenError::NoPermission
+                                  ? platform::OwningGroupName(DevicePathFor(name))
+                                  : std::string();
+    const std::string message = PortOpenFailureMessage(name, *m_outcome, group);
     if (!message.empty())
         ShowMessage(this, QString::fromStdString(message), QMessageBox::Warning);
     QDialog::accept();

@@ -2,7 +2,7 @@
 
 std::string LinkOpenOutcome::Reason() const
 {
-    if (error == PortOpenError::Other && !detail.empty())
+    if ((error == PortOpenError::Other || error == PortOpenError::BadName) && !detail.empty())
         return detail;
     return PortOpenErrorText(error);
 }

@@ -5,7 +5,11 @@
  *   link/link.cpp        CLink::ReadTransaction, AwaitReply, Stopping, TakeReply,
  *                        DiscardStaleInput, OnPacketReceived, ReaderThread, Open, Close
  *   link/serialport.cpp  CSerialPort::ReadByte (the generation a byte is taken in),
- *                        DiscardInput, Write, Close, StopReader
+ *                        DiscardInput, Write, Close, StopReader; the line's Read
+ *                        (link/serialdevice_posix.cpp, link/networkline.cpp) waits
+ *                        without the input lock and takes its bytes under it, its
+ *                        DiscardInput runs under it, so every kind of line is the
+ *                        one "line" below
  *   platform/            the events (auto-reset reply event, manual-reset closing,
  *                        stop and cancel events), WaitAny, WorkerThread::Start/Stop/Join,
  *                        CancelSource (Cancel, PassOnTo); processsignals: the stop
@@ -43,7 +47,7 @@
  *               the moment it is handed out; one queue does for both.
  *   asmPos, asmId, asmGen   ReplyAssembler's position, the packet begun, and
  *               m_assemblerGeneration
- *   fdOpen      CSerialPort::m_fd >= 0; readerStop the reader WorkerThread's m_stop
+ *   fdOpen      CSerialPort::m_open (its line made); readerStop the reader WorkerThread's m_stop
  *   stopEv      the poller WorkerThread's m_stop; held/heldRun its m_thread
  *               (joinable, and which run it holds)
  *   cancelSrc   CLink::m_cancel (which source object, 0 for nullptr, STOP for the

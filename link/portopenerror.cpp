@@ -10,6 +10,11 @@ const char* PortOpenErrorText(PortOpenError error)
         return "no permission to open it (is the user in the dialout group?)";
     case PortOpenError::NotSerialLine: return "not a serial line";
     case PortOpenError::AlreadyOpen: return "already open";
+    case PortOpenError::BadName: return "not a port name";
+    case PortOpenError::NoSuchHost: return "no such host";
+    case PortOpenError::ConnectionRefused: return "connection refused";
+    case PortOpenError::NoAnswer: return "no answer within 5 seconds";
+    case PortOpenError::NotRfc2217Server: return "not an RFC 2217 server";
     case PortOpenError::Other: return "cannot be opened";
     }
     return "cannot be opened";

@@ -1,10 +1,20 @@
-// The parts of the serial port that are the same on every platform: the
-// name, the reader thread, the bytes read ahead, the line settings' upkeep
-// and the write time-out. The system's side is in serialport_posix.cpp and
-// serialport_win32.cpp.
+// What the port is for every kind of line: the name, the reader thread,
+// the bytes read ahead, the input generations, the line settings' upkeep,
+// the write time-out and the line's loss. The device's side is in
+// serialdevice_posix.cpp and serialdevice_win32.cpp, the network's in
+// networkline.cpp.
 #include "link/serialport.h"
 
-#include "link/serialline.h"
+#include "link/networkline.h"
+#include "link/networkport.h"
+#include "link/serialdevice.h"
+
+CSerialPort::CSerialPort(const std::string& portName) : m_portName(portName) {}
+
+CSerialPort::~CSerialPort()
+{
+    Close();
+}
 
 bool CSerialPort::SetPortName(const std::string& portName)
 {
@@ -28,17 +38,101 @@ int CSerialPort::StopReader()
     return m_reader.Stop();
 }
 
-void CSerialPort::StartOpen(platform::NativeHandle handle)
+LineWaits CSerialPort::Waits()
 {
+    return {m_owner.load(), &m_reader.StopEvent()};
+}
+
+PortOpenError CSerialPort::OpenDevice(std::string* detail)
+{
+    if (detail != nullptr)
+        detail->clear();
+    if (IsOpen())
+        return PortOpenError::AlreadyOpen;
+    std::unique_ptr<CLine> line;
+    if (IsNetworkPortName(m_portName)) {
+        std::string refusal;
+        const std::optional<NetworkPort> address = ParseNetworkPort(m_portName, &refusal);
+        if (!address) {
+            if (detail != nullptr)
+                *detail = refusal;
+            return PortOpenError::BadName;
+        }
+        line = std::make_unique<CNetworkLine>(*address);
+    } else {
+        line = std::make_unique<CSerialDevice>(m_portName);
+    }
+    const PortOpenError error = line->Open(Waits(), detail);
+    if (error != PortOpenError::None)
+        return error;
     m_baudRate.store(9600);
     m_bitsPerByte.store(10);
     m_rtsApplied.store(0);
-    {
-        std::lock_guard<std::mutex> rx(m_rxLock);
-        m_rxLength = m_rxNext = 0;
-    }
+    std::lock_guard<std::mutex> guard(m_writeLock);
+    std::lock_guard<std::mutex> rx(m_rxLock);
+    m_line = std::move(line);
+    m_rxLength = m_rxNext = 0;
     m_lineLost.store(false);
-    m_handle.store(handle);
+    m_open.store(true);
+    return PortOpenError::None;
+}
+
+bool CSerialPort::Close()
+{
+    StopReader();
+    std::lock_guard<std::mutex> guard(m_writeLock);
+    // Under the input lock as well: a discard of another thread (a
+    // transaction still running as the port closes) has then either
+    // finished with the line or finds none, and never flushes a descriptor
+    // closed under it, or one the next open got the same number.
+    std::lock_guard<std::mutex> rx(m_rxLock);
+    m_open.store(false);
+    if (m_line)
+        m_line->Close();
+    m_line.reset();
+    m_rxLength = m_rxNext = 0;
+    return true;
+}
+
+CSerialPort::ReadResult CSerialPort::ReadByte(uint8_t& out, uint32_t* generation)
+{
+    if (TakeBuffered(out, generation))
+        return ReadResult::Byte;
+    if (!IsOpen())
+        return ReadResult::Failed;
+    const uint32_t waitedGeneration = m_inputGeneration.load();
+    std::unique_lock<std::mutex> rx(m_rxLock, std::defer_lock);
+    int count = 0;
+    switch (
+        m_line->Read(m_rxBuffer, sizeof m_rxBuffer, count, m_readTimeoutMs.load(), Waits(), rx)) {
+    case CLine::ReadStatus::Bytes: KeepRead(count, out, generation); return ReadResult::Byte;
+    case CLine::ReadStatus::Empty: return ReadResult::Empty;
+    case CLine::ReadStatus::Stopped: return ReadResult::Failed;
+    case CLine::ReadStatus::Ended: break;
+    }
+    // A discard while the read waited took away what it was woken for: no
+    // byte, but the line is still there.
+    if (m_inputGeneration.load() != waitedGeneration)
+        return ReadResult::Empty;
+    m_lineLost.store(true);
+    return ReadResult::Failed;
+}
+
+void CSerialPort::DiscardInput()
+{
+    std::lock_guard<std::mutex> rx(m_rxLock);
+    if (m_line)
+        m_line->DiscardInput();
+    m_rxLength = m_rxNext = 0;
+    m_inputGeneration.fetch_add(1);
+}
+
+int CSerialPort::Write(const uint8_t* bytes, int count)
+{
+    std::lock_guard<std::mutex> guard(m_writeLock);
+    if (!IsOpen() || count <= 0)
+        return 0;
+    return m_line->Write(bytes, count, WriteTimeoutMs(count), Waits());
 }
 
 bool CSerialPort::TakeBuffered(uint8_t& out, uint32_t* generation)
@@ -72,14 +166,12 @@ int CSerialPort::WriteTimeoutMs(int count) const
 
 bool CSerialPort::GetLineSettings(LineSettings& out) const
 {
-    const platform::NativeHandle handle = m_handle.load();
-    return handle != platform::kNoHandle && serialline::Read(handle, m_rtsApplied.load(), out);
+    return IsOpen() && m_line->ReadSettings(m_rtsApplied.load(), out);
 }
 
 bool CSerialPort::SetLineSettings(const LineSettings& settings)
 {
-    const platform::NativeHandle handle = m_handle.load();
-    if (handle == platform::kNoHandle || !serialline::Apply(handle, settings))
+    if (!IsOpen() || !m_line->ApplySettings(settings, Waits()))
         return false;
     RememberLineSettings(settings);
     return true;

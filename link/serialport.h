@@ -1,10 +1,10 @@
 #pragma once
 
+#include "link/line.h"
 #include "link/linesettings.h"
 #include "link/portname.h"
 #include "link/portopenerror.h"
 #include "platform/event.h"
-#include "platform/nativehandle.h"
 #include "platform/workerthread.h"
 
 #include <atomic>
@@ -14,10 +14,12 @@
 #include <mutex>
 #include <string>
 
-// The serial device to the controller: opened exclusively, read one byte at
-// a time by the reader thread it owns, written a packet at a time by the
-// transaction engine. Every blocking read or write is cut short by the
-// port's stop event or by the owner's shutdown event.
+// The serial line to the controller: a device of this computer opened
+// exclusively, or a serial server's line on the network (a port named
+// "rfc2217://HOST:PORT" or "socket://HOST:PORT"). It is read one byte at a
+// time by the reader thread it owns and written a packet at a time by the
+// transaction engine. Every blocking wait (connecting, reading, writing) is
+// cut short by the port's stop event or by the owner's shutdown event.
 //
 // Threads: ReadByte runs on the reader thread; DiscardInput on any; Write on one transaction
 // thread at a time (the engine's lock serialises them); a read and a write
@@ -25,8 +27,9 @@
 // StopReader, SetOwner and the line settings belong to the user-interface
 // thread. Close waits for the reader thread and for a pending Write.
 //
-// The system's side is in one file per platform (termios on POSIX, the
-// communications functions on Windows); this header is the same for both.
+// What differs between a device and a network line is the line's (CLine:
+// CSerialDevice, CNetworkLine); the reader, the bytes read ahead, the input
+// generations and the line's loss are the port's, for every kind.
 class CSerialPort {
 public:
     enum class ReadResult { Byte, Empty, Failed };
@@ -48,14 +51,16 @@ public:
     void SetOwner(platform::Event* shutdown) { m_owner.store(shutdown); }
 
     // Opens the named device exclusively, in raw mode at 9600 8N1 with no
-    // flow control. On failure the port is left closed and the result says
-    // why (with the system's words in detail for PortOpenError::Other); on
-    // a port that is already open it returns AlreadyOpen and leaves the
-    // open device alone.
+    // flow control, or connects to the named server (which sets its line
+    // the same way, for rfc2217://). On failure the port is left closed and
+    // the result says why (with the system's words in detail for
+    // PortOpenError::Other, what is wrong with the name for BadName); on a
+    // port that is already open it returns AlreadyOpen and leaves the open
+    // line alone.
     PortOpenError OpenDevice(std::string* detail = nullptr);
     bool Open() { return OpenDevice() == PortOpenError::None; }
     bool Close();
-    bool IsOpen() const { return m_handle.load() != platform::kNoHandle; }
+    bool IsOpen() const { return m_open.load(); }
 
     // Starts the reader thread with the function; the function's result is
     // the thread's exit code.
@@ -94,22 +99,19 @@ public:
     void SetReadTimeout(int ms) { m_readTimeoutMs.store(ms); }
 
 private:
-    // What a platform needs beyond the handle (Windows: the events of the
-    // overlapped reads and writes); defined in that platform's file.
-    struct SystemState;
-
     int WriteTimeoutMs(int count) const;
+    LineWaits Waits();
     // Hands out the next byte already read from the line, if there is one.
     bool TakeBuffered(uint8_t& out, uint32_t* generation);
     // Keeps bytes just read from the line (count > 0) and hands out the first.
     void KeepRead(int count, uint8_t& out, uint32_t* generation);
-    // What the platform's Open has to do once the device is set up.
-    void StartOpen(platform::NativeHandle handle);
     void RememberLineSettings(const LineSettings& settings);
 
     std::string m_portName;
-    std::atomic<platform::NativeHandle> m_handle{platform::kNoHandle};
-    std::unique_ptr<SystemState> m_system;
+    // Made by Open, dropped by Close, under both locks below; the reader
+    // uses it only while the port is open.
+    std::unique_ptr<CLine> m_line;
+    std::atomic<bool> m_open{false};
     // Its stop event is the port's stop event: it ends pending reads and
     // writes while the reader is being stopped.
     platform::WorkerThread m_reader;
@@ -121,12 +123,12 @@ private:
     // The RTS mode last applied; the line alone cannot tell all of them.
     std::atomic<uint8_t> m_rtsApplied{0};
 
-    std::mutex m_writeLock; //!< guards the descriptor against Close while Write uses it
+    std::mutex m_writeLock; //!< guards the line against Close while Write uses it
 
     // Held while bytes are taken from the line or the buffer and while
     // input is discarded, so a byte is either gone or of the new generation.
     //! guards m_rxBuffer, m_rxLength, m_rxNext, m_inputGeneration's step, and the
-    //! handle against Close while a discard or a read uses it
+    //! line against Close while a discard or a read uses it
     std::mutex m_rxLock;
     // Bytes read from the line but not yet handed out.
     uint8_t m_rxBuffer[256];

@@ -1,5 +1,6 @@
 #include "presenters/portopenmessage.h"
 
+#include "link/networkport.h"
 #include "link/serialport.h"
 
 namespace {
@@ -20,6 +21,20 @@ std::string Remedy(const LinkOpenOutcome& outcome, const std::string& deviceGrou
                "), and has logged out and in again.";
     }
     case PortOpenError::NotSerialLine: return "Choose the device of a serial port or adapter.";
+    case PortOpenError::BadName:
+        return std::string("Name a port on the network as ") + kNetworkPortForms + ".";
+    case PortOpenError::NoSuchHost:
+        return "Check the host's name, and that this computer reaches the network the serial "
+               "server is on.";
+    case PortOpenError::ConnectionRefused:
+        return "Check the port number, and that the serial server runs and serves that port.";
+    case PortOpenError::NoAnswer:
+        return "Check that the serial server is switched on and reachable (a firewall may drop "
+               "the connection).";
+    case PortOpenError::NotRfc2217Server:
+        return "The server does not set its line from here: name the port socket://HOST:PORT "
+               "to use it as the server has it, or make the server's port an RFC 2217 (telnet) "
+               "port.";
     case PortOpenError::None:
     case PortOpenError::Other: break;
     }

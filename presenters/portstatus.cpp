@@ -1,5 +1,6 @@
 #include "presenters/portstatus.h"
 
+#include "link/networkport.h"
 #include "link/serialport.h"
 
 namespace {
@@ -22,6 +23,11 @@ std::string ClosedReason(const PortStatus& s)
         return "closed, no permission (join the group " +
                (s.deviceGroup.empty() ? std::string("dialout") : s.deviceGroup) + ")";
     case PortOpenError::NotSerialLine: return "closed, not a serial line";
+    case PortOpenError::BadName:
+    case PortOpenError::NoSuchHost:
+    case PortOpenError::ConnectionRefused:
+    case PortOpenError::NoAnswer:
+    case PortOpenError::NotRfc2217Server:
     case PortOpenError::Other: break;
     }
     return "closed, " + s.outcome.Reason();
@@ -38,9 +44,13 @@ std::string LineShortForm(const LineSettings& line)
 
 std::string PortStatusText(const PortStatus& s)
 {
+    const std::optional<NetworkPort> network = ParseNetworkPort(s.portName, nullptr);
     std::string state;
     if (s.lost) {
-        state = "lost (the cable or adapter went away)";
+        state =
+            network ? "lost (the connection went away)" : "lost (the cable or adapter went away)";
+    } else if (s.open && network && network->protocol == NetworkPort::Protocol::RawSocket) {
+        state = "open (the server's line settings)";
     } else if (s.open) {
         state = "open, " + LineShortForm(s.line);
         if (s.outcome.settingsRefused)

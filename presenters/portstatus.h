@@ -15,6 +15,9 @@ std::string LineShortForm(const LineSettings& line);
 //   "/dev/ttyUSB0: closed, busy (another program holds it)"
 //   "/dev/ttyACM0: closed, no permission (join the group dialout)"
 //   "/dev/ttyUSB0: lost (the cable or adapter went away)"
+//   "rfc2217://bench-7:4001: closed, connection refused"
+//   "socket://bench-7:4002: open (the server's line settings)"
+//   "rfc2217://bench-7:4001: lost (the connection went away)"
 // lost means the line went away while open; line is the open line's
 // settings; deviceGroup is the group owning the device, "" when unknown.
 struct PortStatus {

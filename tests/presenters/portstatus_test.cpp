@@ -42,10 +42,17 @@ LineSettings Line(uint32_t rate, uint8_t bits, uint8_t parity, uint8_t stop)
     return line;
 }
 
-PortStatus Lost()
+PortStatus Lost(const char* name = "/dev/ttyUSB0")
 {
-    PortStatus s = Open("/dev/ttyUSB0");
+    PortStatus s = Open(name);
     s.lost = true;
+    return s;
+}
+
+PortStatus BadName()
+{
+    PortStatus s = Closed("tcp://bench-7:4001", PortOpenError::BadName);
+    s.outcome.detail = "unknown kind of port tcp://: use rfc2217://HOST:PORT or socket://HOST:PORT";
     return s;
 }
 
@@ -100,5 +107,23 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"OtherReason", Other(), "/dev/ttyUSB0: closed, Input/output error"},
         StatusCase{"Lost", Lost(), "/dev/ttyUSB0: lost (the cable or adapter went away)"},
         StatusCase{"NoName", Closed("", PortOpenError::NoSuchDevice),
-                   "(no port named): closed, not found"}),
+                   "(no port named): closed, not found"},
+        StatusCase{"Rfc2217Open", Open("rfc2217://bench-7:4001", Line(19200, 8, 0, 0)),
+                   "rfc2217://bench-7:4001: open, 19200 8N1"},
+        StatusCase{"SocketOpen", Open("socket://bench-7:4001"),
+                   "socket://bench-7:4001: open (the server's line settings)"},
+        StatusCase{"NetworkLost", Lost("socket://[::1]:4001"),
+                   "socket://[::1]:4001: lost (the connection went away)"},
+        StatusCase{"NoSuchHost", Closed("rfc2217://bench-7:4001", PortOpenError::NoSuchHost),
+                   "rfc2217://bench-7:4001: closed, no such host"},
+        StatusCase{"ConnectionRefused",
+                   Closed("rfc2217://bench-7:4001", PortOpenError::ConnectionRefused),
+                   "rfc2217://bench-7:4001: closed, connection refused"},
+        StatusCase{"NoAnswer", Closed("rfc2217://bench-7:4001", PortOpenError::NoAnswer),
+                   "rfc2217://bench-7:4001: closed, no answer within 5 seconds"},
+        StatusCase{"NotRfc2217", Closed("rfc2217://bench-7:4001", PortOpenError::NotRfc2217Server),
+                   "rfc2217://bench-7:4001: closed, not an RFC 2217 server"},
+        StatusCase{"BadName", BadName(),
+                   "tcp://bench-7:4001: closed, unknown kind of port tcp://: use "
+                   "rfc2217://HOST:PORT or socket://HOST:PORT"}),
     [](const testing::TestParamInfo<StatusCase>& p) { return std::string(p.param.name); });

@@ -1,7 +1,8 @@
-// The serial port on a POSIX tty: open with exclusive use, poll() for the
+// The serial device on a POSIX tty: open with exclusive use, poll() for the
 // reads and writes that the stop and shutdown events cut short.
-#include "link/serialport.h"
+#include "link/serialdevice.h"
 
+#include "link/portname.h"
 #include "link/serialline.h"
 #include "platform/filesystem.h"
 #include "platform/tickcount.h"
@@ -17,11 +18,11 @@
 #include <unistd.h>
 
 // Nothing beyond the descriptor.
-struct CSerialPort::SystemState {};
+struct CSerialDevice::SystemState {};
 
-CSerialPort::CSerialPort(const std::string& portName) : m_portName(portName) {}
+CSerialDevice::CSerialDevice(const std::string& portName) : m_portName(portName) {}
 
-CSerialPort::~CSerialPort()
+CSerialDevice::~CSerialDevice()
 {
     Close();
 }
@@ -78,12 +79,8 @@ PortOpenError Refuse(int fd, PortOpenError error, int systemError, std::string* 
 
 } // namespace
 
-PortOpenError CSerialPort::OpenDevice(std::string* detail)
+PortOpenError CSerialDevice::Open(const LineWaits&, std::string* detail)
 {
-    if (detail != nullptr)
-        detail->clear();
-    if (IsOpen())
-        return PortOpenError::AlreadyOpen;
     const std::string path = DevicePathFor(m_portName);
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -117,19 +114,12 @@ PortOpenError CSerialPort::OpenDevice(std::string* detail)
     // Whatever the line held before (a reply to an earlier program's last
     // request) is no answer to anything this port will ask.
     serialline::Flush(fd);
-    StartOpen(fd);
+    m_handle.store(fd);
     return PortOpenError::None;
 }
 
-bool CSerialPort::Close()
+void CSerialDevice::Close()
 {
-    StopReader();
-    std::lock_guard<std::mutex> guard(m_writeLock);
-    // Under the input lock as well: a discard of another thread (a
-    // transaction still running as the port closes) has then either
-    // finished with the descriptor or finds none, and never flushes a
-    // descriptor closed under it, or one the next open got the same number.
-    std::lock_guard<std::mutex> rx(m_rxLock);
     const int fd = m_handle.exchange(-1);
     if (fd >= 0) {
         serialline::Flush(fd);
@@ -139,64 +129,55 @@ bool CSerialPort::Close()
         ioctl(fd, TIOCNXCL);
         ::close(fd);
     }
-    m_rxLength = m_rxNext = 0;
-    return true;
 }
 
-CSerialPort::ReadResult CSerialPort::ReadByte(uint8_t& out, uint32_t* generation)
+CLine::ReadStatus CSerialDevice::Read(uint8_t* buffer, int size, int& count, int timeoutMs,
+                                      const LineWaits& waits, std::unique_lock<std::mutex>& rx)
 {
-    if (TakeBuffered(out, generation))
-        return ReadResult::Byte;
     const int fd = m_handle.load();
     if (fd < 0)
-        return ReadResult::Failed;
+        return ReadStatus::Ended;
 
     // With VMIN = VTIME = 0 a tty read() returns 0 at once when nothing is
     // waiting, so the line is polled first; a 0 from a line that poll()
     // called readable is a hang-up (the far end of a pty closed, an adapter
     // pulled), an ended line rather than an empty read, or the reader would
     // spin. Input discarded between the poll and the read leaves nothing to
-    // read either, which is an empty read and no hang-up.
-    const uint32_t polledGeneration = m_inputGeneration.load();
-    const platform::WaitResult r = platform::WaitAny({m_owner.load(), &m_reader.StopEvent()},
-                                                     {{fd, POLLIN}}, m_readTimeoutMs.load());
+    // read either, which the port tells from a hang-up by the input
+    // generation.
+    const platform::WaitResult r =
+        platform::WaitAny({waits.owner, waits.stop}, {{fd, POLLIN}}, timeoutMs);
     if (r.status == platform::WaitStatus::Timeout)
-        return ReadResult::Empty;
+        return ReadStatus::Empty;
     if (r.status != platform::WaitStatus::Fd)
-        return ReadResult::Failed;
-    std::lock_guard<std::mutex> rx(m_rxLock);
+        return ReadStatus::Stopped;
+    rx.lock();
     ssize_t n;
     do {
-        n = ::read(fd, m_rxBuffer, sizeof m_rxBuffer);
+        n = ::read(fd, buffer, static_cast<size_t>(size));
     } while (n < 0 && errno == EINTR);
     if (n > 0) {
-        KeepRead(static_cast<int>(n), out, generation);
-        return ReadResult::Byte;
+        count = static_cast<int>(n);
+        return ReadStatus::Bytes;
     }
-    if ((n < 0 && errno == EAGAIN) || (n == 0 && m_inputGeneration.load() != polledGeneration))
-        return ReadResult::Empty;
-    m_lineLost.store(true);
-    return ReadResult::Failed;
+    if (n < 0 && errno == EAGAIN)
+        return ReadStatus::Empty;
+    return ReadStatus::Ended;
 }
 
-void CSerialPort::DiscardInput()
+void CSerialDevice::DiscardInput()
 {
-    std::lock_guard<std::mutex> rx(m_rxLock);
     const platform::NativeHandle handle = m_handle.load();
     if (handle != platform::kNoHandle)
         serialline::DiscardInput(handle);
-    m_rxLength = m_rxNext = 0;
-    m_inputGeneration.fetch_add(1);
 }
 
-int CSerialPort::Write(const uint8_t* bytes, int count)
+int CSerialDevice::Write(const uint8_t* bytes, int count, int timeoutMs, const LineWaits& waits)
 {
-    std::lock_guard<std::mutex> guard(m_writeLock);
     const int fd = m_handle.load();
     if (fd < 0 || count <= 0)
         return 0;
 
-    const int timeoutMs = WriteTimeoutMs(count);
     const uint64_t start = platform::TickCount();
     int written = 0;
     while (written < count) {
@@ -213,12 +194,24 @@ int CSerialPort::Write(const uint8_t* bytes, int count)
         const int elapsed = static_cast<int>(platform::TickCount() - start);
         if (elapsed >= timeoutMs)
             return written;
-        const platform::WaitResult r = platform::WaitAny({m_owner.load(), &m_reader.StopEvent()},
-                                                         {{fd, POLLOUT}}, timeoutMs - elapsed);
+        const platform::WaitResult r =
+            platform::WaitAny({waits.owner, waits.stop}, {{fd, POLLOUT}}, timeoutMs - elapsed);
         if (r.status == platform::WaitStatus::Event || r.status == platform::WaitStatus::Failed)
             return 0;
         if (r.status == platform::WaitStatus::Fd && !(r.revents & POLLOUT))
             return written;
     }
     return written;
+}
+
+bool CSerialDevice::ReadSettings(uint8_t rtsApplied, LineSettings& out) const
+{
+    const platform::NativeHandle handle = m_handle.load();
+    return handle != platform::kNoHandle && serialline::Read(handle, rtsApplied, out);
+}
+
+bool CSerialDevice::ApplySettings(const LineSettings& settings, const LineWaits&)
+{
+    const platform::NativeHandle handle = m_handle.load();
+    return handle != platform::kNoHandle && serialline::Apply(handle, settings);
 }

@@ -1,4 +1,4 @@
-// The serial port on Windows: the device opened without sharing for
+// The serial device on Windows: the device opened without sharing for
 // overlapped reads and writes, each waited for together with the port's
 // stop event and the owner's shutdown event, and cancelled (CancelIoEx)
 // when one of those ends the wait.
@@ -8,8 +8,9 @@
 // a read without a total time-out never ends without data); once a byte is
 // there, ClearCommError tells how many more are queued, and those are
 // taken at once.
-#include "link/serialport.h"
+#include "link/serialdevice.h"
 
+#include "link/portname.h"
 #include "link/serialline.h"
 #include "platform/filesystem.h"
 #include "platform/manualresetevent.h"
@@ -20,7 +21,7 @@
 #include <cctype>
 #include <windows.h>
 
-struct CSerialPort::SystemState {
+struct CSerialDevice::SystemState {
     // Overlapped records need a manual-reset event; each direction has its
     // own, so a read and a write may be pending together. ReadFile and
     // WriteFile reset the event themselves as they start.
@@ -144,22 +145,18 @@ int Finish(HANDLE h, OVERLAPPED& request, platform::Event* owner, platform::Even
 
 } // namespace
 
-CSerialPort::CSerialPort(const std::string& portName)
+CSerialDevice::CSerialDevice(const std::string& portName)
     : m_portName(portName), m_system(std::make_unique<SystemState>())
 {
 }
 
-CSerialPort::~CSerialPort()
+CSerialDevice::~CSerialDevice()
 {
     Close();
 }
 
-PortOpenError CSerialPort::OpenDevice(std::string* detail)
+PortOpenError CSerialDevice::Open(const LineWaits&, std::string* detail)
 {
-    if (detail != nullptr)
-        detail->clear();
-    if (IsOpen())
-        return PortOpenError::AlreadyOpen;
     if (IsConsoleName(m_portName))
         return Refuse(INVALID_HANDLE_VALUE, PortOpenError::NotSerialLine, 0, detail);
     const std::wstring path = platform::win32::Wide(DevicePathFor(m_portName));
@@ -176,46 +173,41 @@ PortOpenError CSerialPort::OpenDevice(std::string* detail)
     // A plain file or a console opens too, but is no line to a controller.
     if (GetFileType(h) != FILE_TYPE_CHAR || !serialline::ConfigureRaw(h))
         return Refuse(h, PortOpenError::NotSerialLine, 0, detail);
-    if (!SetReadTimeouts(h, m_readTimeoutMs.load())) {
+    // The port's read time-out as it opens; a read applies another.
+    constexpr int kOpeningReadTimeoutMs = 5000;
+    if (!SetReadTimeouts(h, kOpeningReadTimeoutMs)) {
         const DWORD error = GetLastError();
         return Refuse(h, PortOpenError::NotSerialLine, error, detail);
     }
-    m_system->appliedReadTimeoutMs = m_readTimeoutMs.load();
+    m_system->appliedReadTimeoutMs = kOpeningReadTimeoutMs;
     // Whatever the line held before is no answer to anything this port
     // will ask.
     serialline::Flush(h);
     DWORD errors = 0;
     ClearCommError(h, &errors, nullptr);
-    StartOpen(h);
+    m_handle.store(h);
     return PortOpenError::None;
 }
 
-bool CSerialPort::Close()
+void CSerialDevice::Close()
 {
-    StopReader();
-    std::lock_guard<std::mutex> guard(m_writeLock);
-    std::lock_guard<std::mutex> rx(m_rxLock);
     const HANDLE h = Native(m_handle.exchange(platform::kNoHandle));
     if (h != nullptr) {
         serialline::Flush(h);
         CloseHandle(h);
     }
-    m_rxLength = m_rxNext = 0;
-    return true;
 }
 
-CSerialPort::ReadResult CSerialPort::ReadByte(uint8_t& out, uint32_t* generation)
+CLine::ReadStatus CSerialDevice::Read(uint8_t* buffer, int size, int& count, int timeoutMs,
+                                      const LineWaits& waits, std::unique_lock<std::mutex>& rx)
 {
-    if (TakeBuffered(out, generation))
-        return ReadResult::Byte;
     const HANDLE h = Native(m_handle.load());
     if (h == nullptr)
-        return ReadResult::Failed;
+        return ReadStatus::Ended;
     SystemState& system = *m_system;
-    const int timeoutMs = m_readTimeoutMs.load();
     if (timeoutMs != system.appliedReadTimeoutMs) {
         if (!SetReadTimeouts(h, timeoutMs))
-            return ReadResult::Failed;
+            return ReadStatus::Stopped;
         system.appliedReadTimeoutMs = timeoutMs;
     }
 
@@ -225,82 +217,76 @@ CSerialPort::ReadResult CSerialPort::ReadByte(uint8_t& out, uint32_t* generation
     uint8_t first = 0;
     OVERLAPPED& request = system.firstByte;
     {
-        std::lock_guard<std::mutex> rx(m_rxLock);
+        rx.lock();
         request = OVERLAPPED{};
         request.Internal = STATUS_PENDING;
         request.hEvent = static_cast<HANDLE>(system.readDone.Handle());
         system.readInFlight = true;
         system.readIsStale = false;
+        rx.unlock();
     }
     DWORD got = 0;
     DWORD error = 0;
     bool interrupted = false;
-    int count;
     if (ReadFile(h, &first, 1, &got, &request)) {
         count = static_cast<int>(got);
     } else if ((error = GetLastError()) == ERROR_IO_PENDING) {
         // The driver's time-out ends the read; the wait's own is a margin
         // for a driver that does not keep it.
-        count = Finish(h, request, m_owner.load(), m_reader.StopEvent(), system.readDone,
+        count = Finish(h, request, waits.owner, *waits.stop, system.readDone,
                        timeoutMs < 0 ? -1 : timeoutMs + 1000, error, interrupted);
     } else {
         count = -1;
     }
-    std::lock_guard<std::mutex> rx(m_rxLock);
+    rx.lock();
     system.readInFlight = false;
     if (interrupted)
-        return ReadResult::Failed;
+        return ReadStatus::Stopped;
     if (count == 0 || (count < 0 && IsEmptyRead(error)))
-        return ReadResult::Empty;
-    if (count < 0) {
-        m_lineLost.store(true);
-        return ReadResult::Failed;
-    }
+        return ReadStatus::Empty;
+    if (count < 0)
+        return ReadStatus::Ended;
     if (system.readIsStale)
-        return ReadResult::Empty;
-    m_rxBuffer[0] = first;
+        return ReadStatus::Empty;
+    buffer[0] = first;
     int kept = 1;
     DWORD errors = 0;
     COMSTAT status{};
     if (ClearCommError(h, &errors, &status) && status.cbInQue > 0) {
-        const DWORD more =
-            status.cbInQue < sizeof m_rxBuffer - 1 ? status.cbInQue : sizeof m_rxBuffer - 1;
+        const DWORD room = static_cast<DWORD>(size - 1);
+        const DWORD more = status.cbInQue < room ? status.cbInQue : room;
         OVERLAPPED rest{};
         rest.hEvent = static_cast<HANDLE>(system.readDone.Handle());
         DWORD moved = 0;
         // The bytes are queued already, so the read ends at once; the wait
         // (under the input lock) is bounded all the same, and short.
-        if (ReadFile(h, m_rxBuffer + 1, more, &moved, &rest))
+        if (ReadFile(h, buffer + 1, more, &moved, &rest))
             kept += static_cast<int>(moved);
         else if (GetLastError() == ERROR_IO_PENDING) {
             DWORD restError = 0;
             bool restInterrupted = false;
-            const int n = Finish(h, rest, m_owner.load(), m_reader.StopEvent(), system.readDone,
-                                 kQueuedReadMs, restError, restInterrupted);
+            const int n = Finish(h, rest, waits.owner, *waits.stop, system.readDone, kQueuedReadMs,
+                                 restError, restInterrupted);
             if (n > 0)
                 kept += n;
         }
     }
-    KeepRead(kept, out, generation);
-    return ReadResult::Byte;
+    count = kept;
+    return ReadStatus::Bytes;
 }
 
-void CSerialPort::DiscardInput()
+void CSerialDevice::DiscardInput()
 {
-    std::lock_guard<std::mutex> rx(m_rxLock);
     const HANDLE h = Native(m_handle.load());
     if (h != nullptr) {
         serialline::DiscardInput(h);
         if (m_system->readInFlight && HasOverlappedIoCompleted(&m_system->firstByte))
             m_system->readIsStale = true;
     }
-    m_rxLength = m_rxNext = 0;
-    m_inputGeneration.fetch_add(1);
 }
 
-int CSerialPort::Write(const uint8_t* bytes, int count)
+int CSerialDevice::Write(const uint8_t* bytes, int count, int timeoutMs, const LineWaits& waits)
 {
-    std::lock_guard<std::mutex> guard(m_writeLock);
     const HANDLE h = Native(m_handle.load());
     if (h == nullptr || count <= 0)
         return 0;
@@ -316,9 +302,21 @@ int CSerialPort::Write(const uint8_t* bytes, int count)
         return 0;
     DWORD error = 0;
     bool interrupted = false;
-    const int n = Finish(h, request, m_owner.load(), m_reader.StopEvent(), system.writeDone,
-                         WriteTimeoutMs(count), error, interrupted);
+    const int n = Finish(h, request, waits.owner, *waits.stop, system.writeDone, timeoutMs, error,
+                         interrupted);
     if (interrupted)
         return 0;
     return n > 0 ? n : 0;
+}
+
+bool CSerialDevice::ReadSettings(uint8_t rtsApplied, LineSettings& out) const
+{
+    const platform::NativeHandle handle = m_handle.load();
+    return handle != platform::kNoHandle && serialline::Read(handle, rtsApplied, out);
+}
+
+bool CSerialDevice::ApplySettings(const LineSettings& settings, const LineWaits&)
+{
+    const platform::NativeHandle handle = m_handle.load();
+    return handle != platform::kNoHandle && serialline::Apply(handle, settings);
 }
