@@ -29,8 +29,9 @@ inline double Now()
 }
 
 // Starts the program with its stdout on the descriptor (or /dev/null for
-// -1); its pid, or -1.
-inline pid_t Spawn(const std::vector<std::string>& args, int stdoutFd)
+// -1) and its stderr on the other (the benchmark's own for -1); its pid, or
+// -1.
+inline pid_t Spawn(const std::vector<std::string>& args, int stdoutFd, int stderrFd = -1)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -38,6 +39,8 @@ inline pid_t Spawn(const std::vector<std::string>& args, int stdoutFd)
         posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
     else
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (stderrFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stderrFd, STDERR_FILENO);
     std::vector<std::string> copies(args);
     std::vector<char*> argv;
     for (std::string& a : copies)

@@ -11,6 +11,7 @@
 // process start, the check and the bootloader entry do not count. Then the
 // same for three controllers at once, one CLI run, three simulators.
 #include "bench/programrun.h"
+#include "bench/upgradetrace.h"
 
 #include <algorithm>
 #include <csignal>
@@ -24,10 +25,11 @@
 
 namespace {
 
-constexpr double kSecondsPerByte = 10 / 9600.0;
-constexpr double kWriteDelay = 0.020;
-constexpr double kLimitPeriod = 21 * kSecondsPerByte + kWriteDelay;
-constexpr double kOverlappedPeriod = 14 * kSecondsPerByte + kWriteDelay;
+using benchrun::kLimitPeriod;
+using benchrun::kOverlappedPeriod;
+using benchrun::ProgramFile;
+using benchrun::Ratio;
+using benchrun::WordWriteTimes;
 
 void PrintRate(const char* what, std::size_t words, double ratio, const char* target)
 {
@@ -35,55 +37,6 @@ void PrintRate(const char* what, std::size_t words, double ratio, const char* ta
                 "%.4f of the overlapped bound\n",
                 what, words, ratio / kLimitPeriod, ratio, target,
                 ratio * kOverlappedPeriod / kLimitPeriod);
-}
-
-// Records of 16 bytes (8 words) from FLASH word 0x100 on.
-std::string ProgramFile(int words)
-{
-    std::string text;
-    for (int first = 0; first < words; first += 8) {
-        const int address = (0x100 + first) * 2;
-        int sum = 16 + (address >> 8) + (address & 0xFF);
-        char line[64];
-        std::snprintf(line, sizeof line, ":10%04X00", address);
-        std::string record = line;
-        for (int i = 0; i < 16; ++i) {
-            const int b = (first * 2 + i) * 37 & 0xFF;
-            sum += b;
-            std::snprintf(line, sizeof line, "%02X", b);
-            record += line;
-        }
-        std::snprintf(line, sizeof line, "%02X\n", -sum & 0xFF);
-        text += record + line;
-    }
-    return text + ":00000001FF\n";
-}
-
-// The times of the file's word writes (every FLASH write request but those
-// of the start-address cell, word 2).
-std::vector<double> WordWriteTimes(const std::string& tracePath)
-{
-    std::vector<double> times;
-    std::ifstream trace(tracePath);
-    std::string line;
-    while (std::getline(trace, line)) {
-        std::istringstream fields(line);
-        std::string time, kind, start, op, low, high;
-        fields >> time >> kind >> start >> op >> low >> high;
-        if (kind == "request" && op == "01" && !(low == "02" && high == "00"))
-            times.push_back(std::stod(time));
-    }
-    return times;
-}
-
-// Words a second over the pass, as a ratio of the line's limit; 0 when the
-// trace holds fewer than two words.
-double Ratio(const std::vector<double>& times)
-{
-    if (times.size() < 2)
-        return 0;
-    const double period = (times.back() - times.front()) / static_cast<double>(times.size() - 1);
-    return kLimitPeriod / period;
 }
 
 struct Sim {

@@ -40,13 +40,20 @@ std::string PortName(const OptionToken& option)
     return name;
 }
 
+// The two kinds of network port, beside the local device names.
+const char* const kNetworkPortHelp =
+    "                    A serial server on the network: rfc2217://HOST:PORT (Telnet with\n"
+    "                    RFC 2217, the line set from here) or socket://HOST:PORT (raw TCP,\n"
+    "                    the server's line settings); HOST a name, an IPv4 address or\n"
+    "                    [IPv6]. upgrade, diff and restore take several --port.\n";
+
 } // namespace
 
 const std::vector<GlobalOption>& GlobalOptions()
 {
     using namespace settings;
     static const std::vector<GlobalOption> options = {
-        {"--port", "DEVICE", PortNamingHelp(),
+        {"--port", "DEVICE", PortNamingHelp() + kNetworkPortHelp,
          [](Invocation& inv, const OptionToken& o) { inv.ports.push_back(PortName(o)); }},
         {"--baud", "N", "line rate, " + RangeAndDefault(kBaudRate),
          [](Invocation& inv, const OptionToken& o) {

@@ -2,8 +2,10 @@
 
 #include "cli/argumentvalue.h"
 #include "cli/clierror.h"
+#include "cli/everyport.h"
 #include "cli/parametersetformat.h"
 #include "cli/tableprogress.h"
+#include "link/link.h"
 #include "link/zelexception.h"
 #include "model/parametersetfile.h"
 #include "model/replacingfile.h"
@@ -20,6 +22,59 @@ ParameterSet ReadController(const CommandContext& context, const ParameterSet& f
     if (withTable)
         progress.Finish();
     return controller;
+}
+
+// How one controller's diff or restore ended: its exit status and its
+// count, the differences found or the items written.
+struct SetEnd {
+    ExitCode code;
+    std::size_t count;
+};
+
+// One controller's diff, written to the context's out.
+SetEnd DiffController(const DiffArguments& arguments, const CommandContext& context)
+{
+    const ParameterSet& file = arguments.set;
+    const ParameterSet controller = ReadController(context, file, arguments.noTable);
+    const std::vector<Difference> differences = CompareParameterSets(controller, file);
+    const bool tableNotCompared = file.table && !controller.table;
+    context.out << (arguments.json
+                        ? DifferencesJson(controller, file, differences, tableNotCompared)
+                        : DifferencesText(controller, file, differences, tableNotCompared));
+    const bool equal = differences.empty() && controller.modelCode == file.modelCode;
+    return {equal ? ExitCode::Done : ExitCode::Differs, differences.size()};
+}
+
+// One controller's restore, written to the context's out.
+SetEnd RestoreController(const RestoreArguments& arguments, const CommandContext& context)
+{
+    const ParameterSet& file = arguments.set;
+    const ParameterSet controller = ReadController(context, file, arguments.noTable);
+    const RestorePlan plan = PlanRestore(controller, file, arguments.forceModel);
+    if (plan.Refused())
+        throw CCliError::Usage(
+            "restore FILE: " + plan.refusal +
+            (plan.modelMismatch ? " (--force-model restores it all the same)" : ""));
+    if (arguments.dryRun) {
+        context.out << PlanText(plan, controller, file);
+        return {ExitCode::Done, 0};
+    }
+
+    RestoreReport report;
+    {
+        TableProgress progress(context, "Writing throttle table");
+        report = Restore(context.Link(), controller, plan, file, &progress);
+        if (plan.writeTable && report.tableComplete)
+            progress.Finish();
+    }
+    context.out << ReportText(report, plan);
+    switch (report.outcome) {
+    case RestoreOutcome::Done: break;
+    case RestoreOutcome::NotResponding: throw CZelException();
+    case RestoreOutcome::Cancelled:
+        throw CCliError(ExitCode::Interrupted, "interrupted: the restore is incomplete");
+    }
+    return {report.remaining.empty() ? ExitCode::Done : ExitCode::Differs, report.written.size()};
 }
 
 } // namespace
@@ -47,46 +102,30 @@ void RunBackup(const BackupArguments& arguments, const CommandContext& context)
 
 ExitCode RunDiff(const DiffArguments& arguments, const CommandContext& context)
 {
-    const ParameterSet& file = arguments.set;
-    const ParameterSet controller = ReadController(context, file, arguments.noTable);
-    const std::vector<Difference> differences = CompareParameterSets(controller, file);
-    const bool tableNotCompared = file.table && !controller.table;
-    context.out << (arguments.json
-                        ? DifferencesJson(controller, file, differences, tableNotCompared)
-                        : DifferencesText(controller, file, differences, tableNotCompared));
-    return differences.empty() && controller.modelCode == file.modelCode ? ExitCode::Done
-                                                                         : ExitCode::Differs;
+    if (context.links.size() == 1)
+        return DiffController(arguments, context).code;
+    // One JSON answer stands for one controller.
+    if (arguments.json)
+        throw CCliError::Usage("diff --json works on one controller: --port '" +
+                               context.links[1]->PortName() + "' is one too many");
+    return RunOnEveryPort(context, "DIFFERENCES", [&](const CommandContext& own) {
+        const SetEnd end = DiffController(arguments, own);
+        return PortEnd{end.code, end.code == ExitCode::Done ? "equal" : "differs",
+                       std::to_string(end.count)};
+    });
 }
 
 ExitCode RunRestore(const RestoreArguments& arguments, const CommandContext& context)
 {
-    const ParameterSet& file = arguments.set;
-    const ParameterSet controller = ReadController(context, file, arguments.noTable);
-    const RestorePlan plan = PlanRestore(controller, file, arguments.forceModel);
-    if (plan.Refused())
-        throw CCliError::Usage(
-            "restore FILE: " + plan.refusal +
-            (plan.modelMismatch ? " (--force-model restores it all the same)" : ""));
-    if (arguments.dryRun) {
-        context.out << PlanText(plan, controller, file);
-        return ExitCode::Done;
-    }
-
-    RestoreReport report;
-    {
-        TableProgress progress(context, "Writing throttle table");
-        report = Restore(context.Link(), controller, plan, file, &progress);
-        if (plan.writeTable && report.tableComplete)
-            progress.Finish();
-    }
-    context.out << ReportText(report, plan);
-    switch (report.outcome) {
-    case RestoreOutcome::Done: break;
-    case RestoreOutcome::NotResponding: throw CZelException();
-    case RestoreOutcome::Cancelled:
-        throw CCliError(ExitCode::Interrupted, "interrupted: the restore is incomplete");
-    }
-    return report.remaining.empty() ? ExitCode::Done : ExitCode::Differs;
+    if (context.links.size() == 1)
+        return RestoreController(arguments, context).code;
+    return RunOnEveryPort(context, "WRITTEN", [&](const CommandContext& own) {
+        const SetEnd end = RestoreController(arguments, own);
+        const char* outcome = arguments.dryRun             ? "nothing written (--dry-run)"
+                              : end.code == ExitCode::Done ? "restored"
+                                                           : "still differs";
+        return PortEnd{end.code, outcome, std::to_string(end.count)};
+    });
 }
 
 namespace {
@@ -141,6 +180,7 @@ const CommandDescriptor& DiffCommand()
         .arguments = "FILE",
         .argumentCount = 1,
         .summary = "compare the controller with a saved FILE",
+        .ports = PortUse::Several,
         .options = {NoTableOption(&DiffArguments::noTable), JsonOption(&DiffArguments::json)},
         .details =
             "Compares the controller with the parameter set in FILE. FILE is read and\n"
@@ -155,7 +195,14 @@ const CommandDescriptor& DiffCommand()
             "                                                       the Control Panel's units\n"
             "  no differences\n"
             "  table not compared (--no-table)\n"
-            "Exit status 0 when equal, 4 when they differ.\n"
+            "With several --port, each controller is compared at once, one progress line\n"
+            "each on stderr, then a table on stdout:\n"
+            "  PORT  OUTCOME  DIFFERENCES  SECONDS   one line a port (equal, differs, or\n"
+            "                                        why it failed), then PORT: LINE for\n"
+            "                                        each line above\n"
+            "Exit status 0 when equal, 4 when they differ; with several, 0 only when every\n"
+            "controller is equal, otherwise that of the first that was not. --json takes\n"
+            "one --port.\n"
             "  --json  {\"equal\":false,\"model\":{\"controller\":{...},\"file\":{...}},\n"
             "          \"differences\":[{\"what\":...,\"controller\":...,\"file\":...}],\n"
             "          \"table_compared\":true}\n",
@@ -175,6 +222,7 @@ const CommandDescriptor& RestoreCommand()
         .arguments = "FILE",
         .argumentCount = 1,
         .summary = "make the controller equal to a saved FILE, writing only what differs",
+        .ports = PortUse::Several,
         .options = {Switch("--dry-run", "restore: print the writes it would make, write nothing",
                            &RestoreArguments::dryRun),
                     Switch("--force-model",
@@ -203,7 +251,14 @@ const CommandDescriptor& RestoreCommand()
             "  no differences remain, or: differs WHAT: controller VALUE, file VALUE\n"
             "  --dry-run: would write WHAT: eeprom CELL VALUE, would write Throttle Table:\n"
             "             COUNT flash words (CURVE -> CURVE), or: nothing to write\n"
-            "Exit status 0 when nothing differs afterwards, 4 when something still does.\n",
+            "With several --port, each controller is restored at once, one progress line\n"
+            "each on stderr, then a table on stdout:\n"
+            "  PORT  OUTCOME  WRITTEN  SECONDS   one line a port (restored, still differs,\n"
+            "                                    nothing written (--dry-run), or why it\n"
+            "                                    failed), then PORT: LINE for each line above\n"
+            "Exit status 0 when nothing differs afterwards, 4 when something still does;\n"
+            "with several, 0 only when every controller ended so, otherwise that of the\n"
+            "first that did not (1 no answer, 2 refused, 4 differs, 130 interrupted).\n",
         .read =
             [](RestoreArguments& arguments, const std::vector<std::string>& words) {
                 ReadSetFile("restore", words[0], arguments.file, arguments.set);

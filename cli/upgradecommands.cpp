@@ -2,18 +2,13 @@
 
 #include "cli/argumentvalue.h"
 #include "cli/clierror.h"
+#include "cli/everyport.h"
 #include "cli/hexverdict.h"
 #include "cli/progressbar.h"
-#include "cli/progressboard.h"
 #include "link/link.h"
-#include "model/numbertext.h"
 #include "upgrade/upgradeprocedure.h"
 
-#include <chrono>
-#include <cstdio>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -97,67 +92,17 @@ ExitCode UpgradeOne(const UpgradeArguments& arguments, const CommandContext& con
     return ExitCode::Done;
 }
 
-struct PortRun {
-    UpgradeReport report;
-    double seconds = 0;
-    std::vector<std::string> notes;
-};
-
-std::string SummaryLine(const std::string& port, const std::string& outcome,
-                        const std::string& words, const std::string& seconds, std::size_t width)
-{
-    char line[256];
-    std::snprintf(line, sizeof line, "%-*s  %-38s %6s %8s\n", static_cast<int>(width), port.c_str(),
-                  outcome.c_str(), words.c_str(), seconds.c_str());
-    return line;
-}
-
 ExitCode UpgradeSeveral(const UpgradeArguments& arguments, const CommandContext& context)
 {
-    const std::size_t count = context.links.size();
-    std::vector<std::string> ports;
-    for (CLink* link : context.links)
-        ports.push_back(link->PortName());
-    std::vector<PortRun> runs(count);
-    {
-        CProgressBoard board(context.progressTerminal, context.cancel, ports);
-        std::vector<std::thread> threads;
-        for (std::size_t i = 0; i < count; ++i)
-            threads.emplace_back([&, i] {
-                const auto start = std::chrono::steady_clock::now();
-                CCliUpgradeFace face(arguments, board.Row(i), [&runs, i](const std::string& text) {
-                    runs[i].notes.push_back(text);
-                });
-                runs[i].report = RunUpgrade(*context.links[i], face, OptionsFor(arguments));
-                runs[i].seconds =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                board.Close(i, UpgradeOutcomeText(runs[i].report.outcome));
-            });
-        for (std::thread& thread : threads)
-            thread.join();
-    }
-
-    std::size_t width = 4;
-    for (const std::string& port : ports)
-        width = std::max(width, port.size());
-    std::string text = SummaryLine("PORT", "OUTCOME", "WORDS", "SECONDS", width);
-    ExitCode code = ExitCode::Done;
-    for (std::size_t i = 0; i < count; ++i) {
-        const UpgradeReport& report = runs[i].report;
-        text +=
-            SummaryLine(ports[i], UpgradeOutcomeText(report.outcome),
-                        std::to_string(report.wordsWritten), FixedText(runs[i].seconds, 1), width);
-        if (code == ExitCode::Done)
-            code = ExitCodeOf(report);
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        for (const std::string& note : runs[i].notes)
-            text += ports[i] + ": " + note + "\n";
-        if (runs[i].report.outcome != UpgradeOutcome::Succeeded)
-            text += ports[i] + ": " + UpgradeEndText(runs[i].report) + "\n";
-    }
-    context.out << text;
-    return code;
+    return RunOnEveryPort(context, "WORDS", [&](const CommandContext& own) {
+        CCliUpgradeFace face(arguments, *own.progress,
+                             [&own](const std::string& text) { own.out << text << '\n'; });
+        const UpgradeReport report = RunUpgrade(own.Link(), face, OptionsFor(arguments));
+        if (report.outcome != UpgradeOutcome::Succeeded)
+            own.out << UpgradeEndText(report) << '\n';
+        return PortEnd{ExitCodeOf(report), UpgradeOutcomeText(report.outcome),
+                       std::to_string(report.wordsWritten)};
+    });
 }
 
 } // namespace

@@ -28,7 +28,7 @@ touch errors.txt zl100.json "with space.hex" -- -odd.json
 
 # Completes LINE, the cursor at its end, and compares the reply with the
 # words after it, in any order. The line is split into words as bash does
-# with '=' in COMP_WORDBREAKS ("--log=x" is "--log" "=" "x"); "whole:" before
+# with '=' and ':' in COMP_WORDBREAKS ("--log=x" is "--log" "=" "x"); "whole:" before
 # the line keeps such a word whole.
 check()
 {
@@ -42,10 +42,12 @@ check()
     local word
     IFS=$' \t\n' read -ra raw <<<"$line"
     for word in "${raw[@]}"; do
-        while [[ -n $split && $word == *=* ]]; do
-            [[ -n ${word%%=*} ]] && words+=("${word%%=*}")
-            words+=("=")
-            word=${word#*=}
+        while [[ -n $split && $word == *[=:]* ]]; do
+            local head=${word%%[=:]*}
+            [[ -n $head ]] && words+=("$head")
+            word=${word:${#head}}
+            words+=("${word:0:1}")
+            word=${word:1}
         done
         [[ -n $word ]] && words+=("$word")
     done
@@ -112,6 +114,15 @@ check "dynaskop-cli set max-current "
 check "dynaskop-cli --log-level " $(seq "${lowest_level:-0}" "${highest_level:-0}")
 check "dynaskop-cli --port /dev/ttyS" $serial_s
 check "dynaskop-cli --port " $devices errors.txt sub "with space.hex" zl100.json -odd.json
+# A network port: its two schemes, and the words after it as after a device
+# (bash hands the URL over split at each ':').
+check "dynaskop-cli --port rfc" rfc2217://
+check "dynaskop-cli --port so" socket://
+check "dynaskop-cli --port rfc2217://bench-7:4001 " $commands
+check "dynaskop-cli --port socket://[::1]:4002 --port=rfc2217://10.0.0.7:4001 restore " \
+    errors.txt sub "with space.hex" zl100.json -odd.json
+check "dynaskop-cli --port rfc2217://bench-7:4001 diff --" \
+    $(sort -u <(printf '%s\n' $globals) <(cli_own_options "$cli" diff))
 for command in export-errors backup diff restore upgrade check-hex; do
     check "dynaskop-cli $command " errors.txt sub "with space.hex" zl100.json -odd.json
 done
