@@ -19,6 +19,10 @@ struct PortEnd {
 // an out whose lines follow the table as "PORT: LINE". A part that throws
 // (a silent controller, an interrupt, a refusal) ends with that failure's
 // exit status, and its message is the port's last line.
+//
+// Threads: the parts run at the same time, each on its port's own thread;
+// a part touches its own context and reads only what no part changes (the
+// command's arguments).
 using PortPart = std::function<PortEnd(const CommandContext& own)>;
 
 // Runs part on every link of the context at once, each on its own thread

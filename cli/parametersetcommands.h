@@ -42,7 +42,8 @@ void RunBackup(const BackupArguments& arguments, const CommandContext& context);
 
 // `diff FILE`: reads the controller (the table only when the file holds one
 // and --no-table is not given) and compares. Done when equal, Differs when
-// not, the models included.
+// not, the models included. With several ports, every controller at once
+// and one table (cli/everyport.h); --json takes one port.
 ExitCode RunDiff(const DiffArguments& arguments, const CommandContext& context);
 
 // `restore FILE`: reads and compares as diff does, plans (a refused plan is
@@ -50,5 +51,6 @@ ExitCode RunDiff(const DiffArguments& arguments, const CommandContext& context);
 // otherwise writes it and prints the report. Done when nothing differs
 // afterwards, Differs when something still does (a skipped setting); a
 // restore that broke off prints what it did and then ends as a silent
-// controller or an interrupt ends.
+// controller or an interrupt ends. With several ports, every controller at
+// once and one table (cli/everyport.h).
 ExitCode RunRestore(const RestoreArguments& arguments, const CommandContext& context);

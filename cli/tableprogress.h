@@ -3,6 +3,7 @@
 #include "cli/commandcontext.h"
 #include "cli/progressbar.h"
 #include "model/progresssink.h"
+#include "model/throttlecurve.h"
 
 #include <string>
 
@@ -14,8 +15,11 @@ public:
     TableProgress(const CommandContext& context, const char* caption)
         : m_bar(context.progressTerminal, context.cancel, caption), m_row(context.progress)
     {
-        if (m_row != nullptr)
+        // The row starts as the bar does, over the table's entries.
+        if (m_row != nullptr) {
+            m_row->SetRange(0, ThrottleCurve::kEntries);
             m_row->SetMessage(caption);
+        }
     }
 
     void SetMessage(const std::string& text) override

@@ -1,4 +1,6 @@
 #include "cli/progressbar.h"
+#include "cli/progressboard.h"
+#include "cli/tableprogress.h"
 
 #include <gtest/gtest.h>
 
@@ -63,3 +65,22 @@ TEST(ProgressBar, InterruptStopsTheOperationAndTheLineIsStillEnded)
 }
 
 } // namespace
+
+// On several ports a table's progress goes to the port's row of the board
+// too: it starts over the table's entries, and counts the entries done.
+TEST(TableProgress, AlsoMovesTheRowOfItsPortOnTheBoard)
+{
+    std::ostringstream terminal;
+    CProgressBoard board(&terminal, nullptr, {"/dev/pts/7"});
+    std::ostringstream out;
+    const CommandContext own{{}, out, nullptr, nullptr, {}, &board.Row(0)};
+    {
+        TableProgress progress(own, "Reading throttle table");
+        EXPECT_NE(terminal.str().find("/dev/pts/7  Reading throttle table [" +
+                                      std::string(kProgressBarWidth, '.') + "] 0/256"),
+                  std::string::npos)
+            << terminal.str();
+        progress.SetPos(255);
+    }
+    EXPECT_NE(terminal.str().find("] 256/256"), std::string::npos) << terminal.str();
+}

@@ -13,6 +13,8 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -187,6 +189,19 @@ TEST_F(Ser2netTest, AStoppedServerDropsItsClientAndServesAgainOnTheSamePorts)
     EXPECT_EQ(server.Rfc2217Port(), rfc2217Port);
     EXPECT_EQ(server.RawPort(), rawPort);
     ExpectRawRead();
+}
+
+// The configuration README gives for a controller on /dev/ttyUSB0 is the
+// one these tests run ser2net with.
+TEST(Ser2netConfiguration, TheReadmesIsTheFixtures)
+{
+    std::ifstream in(DYNASKOP_SOURCE_DIR "/README.md");
+    const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string configuration =
+        Ser2netFixture::Configuration("/dev/ttyUSB0", 4001, 4002, 9600, "0.0.0.0");
+    EXPECT_NE(readme.find("```yaml\n" + configuration + "```\n"), std::string::npos)
+        << "README.md does not hold:\n"
+        << configuration;
 }
 
 } // namespace
