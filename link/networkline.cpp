@@ -147,6 +147,9 @@ LineSettings OpeningSettings()
 
 } // namespace
 
+static_assert(CNetworkLine::kConnectTimeoutMs == 5000,
+              "PortOpenError::NoAnswer's text names the connect time-out");
+
 CNetworkLine::CNetworkLine(const NetworkPort& port) : m_port(port), m_settings(OpeningSettings()) {}
 
 CNetworkLine::~CNetworkLine()
@@ -159,7 +162,7 @@ PortOpenError CNetworkLine::Open(const LineWaits& waits, std::string* detail)
     const uint64_t start = platform::TickCount();
     std::string systemWords;
     switch (m_socket.Connect(m_port.host, m_port.port, kConnectTimeoutMs, waits.owner, waits.stop,
-                             &systemWords)) {
+                             waits.cancel, &systemWords)) {
     case platform::ConnectStatus::Connected: break;
     case platform::ConnectStatus::NoSuchHost: return PortOpenError::NoSuchHost;
     case platform::ConnectStatus::Refused: return PortOpenError::ConnectionRefused;
@@ -274,9 +277,13 @@ CNetworkLine::Awaited CNetworkLine::Await(Done done, int timeoutMs, const LineWa
         const int remaining = RemainingMs(start, timeoutMs);
         if (remaining == 0)
             return Awaited::TimedOut;
+        // While the line opens no reader takes the answers, and the cancel
+        // source has the third place; afterwards a reader may take them and
+        // says so through m_answered.
+        platform::Event* third = waits.cancel != nullptr ? waits.cancel : &m_answered;
         const platform::WaitResult r =
-            m_socket.WaitReadable(waits.owner, waits.stop, &m_answered, remaining);
-        if (r.status == platform::WaitStatus::Event && r.index < 2)
+            m_socket.WaitReadable(waits.owner, waits.stop, third, remaining);
+        if (r.status == platform::WaitStatus::Event && (r.index < 2 || third == waits.cancel))
             return Awaited::Stopped;
         if (r.status == platform::WaitStatus::Failed)
             return Awaited::Ended;
