@@ -15,6 +15,8 @@ constexpr int kReplySendMs = 1000;
 // The most reads one look at the connection takes, so that a server that
 // floods it cannot hold the line's lock for ever.
 constexpr int kMaxPumps = 64;
+// The most answers kept for a setting that waits for them.
+constexpr std::size_t kMaxEvents = 64;
 
 // SET-CONTROL's values.
 constexpr uint8_t kNoFlowControl = 1;
@@ -200,9 +202,12 @@ PortOpenError CNetworkLine::Open(const LineWaits& waits, std::string* detail)
         RemainingMs(start, kConnectTimeoutMs), waits);
     if (agreed != Awaited::Answered) {
         Close();
-        if (agreed == Awaited::Stopped) {
+        // A server that takes the connection and closes it at once has
+        // refused it (its line is in use, or it serves nobody from here).
+        if (agreed == Awaited::Stopped || agreed == Awaited::Ended) {
             if (detail != nullptr)
-                *detail = "the opening was stopped";
+                *detail = agreed == Awaited::Stopped ? "the opening was stopped"
+                                                     : "the server closed the connection";
             return PortOpenError::Other;
         }
         return PortOpenError::NotRfc2217Server;
@@ -241,6 +246,11 @@ int CNetworkLine::Pump(std::vector<uint8_t>& data)
     data.insert(data.end(), out.data.begin(), out.data.end());
     if (!out.events.empty()) {
         m_events.insert(m_events.end(), out.events.begin(), out.events.end());
+        // Answers nobody waits for are dropped, so a server that sends them
+        // without end cannot fill the memory.
+        if (m_events.size() > kMaxEvents)
+            m_events.erase(m_events.begin(),
+                           m_events.begin() + static_cast<long>(m_events.size() - kMaxEvents));
         m_answered.Set();
     }
     if (!out.reply.empty())

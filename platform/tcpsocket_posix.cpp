@@ -85,7 +85,7 @@ ConnectStatus TcpSocket::Connect(const std::string& host, uint16_t port, int tim
             addrinfo hints{};
             hints.ai_family = AF_UNSPEC;
             hints.ai_socktype = SOCK_STREAM;
-            hints.ai_flags = AI_NUMERICSERV | AI_ADDRCONFIG;
+            hints.ai_flags = AI_NUMERICSERV;
             addrinfo* found = nullptr;
             const int status =
                 ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);

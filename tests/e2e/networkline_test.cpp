@@ -212,6 +212,8 @@ TEST_F(NetworkLineTest, EachFailedOpeningHasItsOwnReasonSendsNothingAndEndsInTim
     refuses.refuseComPort = true;
     Rfc2217Script silent;
     silent.silent = true;
+    Rfc2217Script closes;
+    closes.closeAtOnce = true;
     const testsupport::UnansweringListener unanswering;
     ASSERT_TRUE(unanswering.Ok());
     struct Case {
@@ -227,6 +229,7 @@ TEST_F(NetworkLineTest, EachFailedOpeningHasItsOwnReasonSendsNothingAndEndsInTim
          "not an RFC 2217 server"},
         {"never answers the negotiation", "", silent, PortOpenError::NotRfc2217Server,
          "not an RFC 2217 server"},
+        {"closes at once", "", closes, PortOpenError::Other, "the server closed the connection"},
         {"nobody listens", "rfc2217://127.0.0.1:" + closedPort, std::nullopt,
          PortOpenError::ConnectionRefused, "connection refused"},
         {"nobody listens on ::1", "socket://[::1]:" + closedPort, std::nullopt,

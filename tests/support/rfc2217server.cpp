@@ -129,7 +129,8 @@ void Rfc2217Server::Serve()
         ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         m_state = State::Data;
         m_dataSent = 0;
-        ServeConnection(client);
+        if (!m_script.closeAtOnce)
+            ServeConnection(client);
         ::close(client);
     }
 }
