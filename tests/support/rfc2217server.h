@@ -40,6 +40,9 @@ public:
 
     bool Start(std::string* error);
     void Stop();
+    // Closes the connection it serves, as a server that went away does;
+    // it takes the next one as before.
+    void DropConnection();
     uint16_t Port() const { return m_port; }
     // "rfc2217://127.0.0.1:N", or "socket://..." for a raw one.
     std::string Url() const;
@@ -71,6 +74,7 @@ private:
     std::thread m_thread;
     std::atomic<std::size_t> m_bytesToLine{0};
     std::atomic<std::size_t> m_connections{0};
+    std::atomic<bool> m_stopping{false};
     mutable std::mutex m_lock; //!< guards m_commands
     std::vector<Command> m_commands;
 
