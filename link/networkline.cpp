@@ -217,7 +217,18 @@ PortOpenError CNetworkLine::Open(const LineWaits& waits, std::string* detail)
     SendRaw(Telnet::ComPort(Telnet::kPurgeData, {kPurgeBoth}), kConnectTimeoutMs, waits);
     LineSettings applied;
     const int left = RemainingMs(start, kConnectTimeoutMs);
-    Exchange(OpeningSettings(), applied, left > 0 ? left : 1, waits);
+    const Awaited answered = Exchange(OpeningSettings(), applied, left > 0 ? left : 1, waits);
+    // A server that takes the COM port control but answers none of its
+    // settings would hold up every later change just as long.
+    if (answered != Awaited::Answered && answered != Awaited::Refused) {
+        Close();
+        if (answered == Awaited::TimedOut)
+            return PortOpenError::NoAnswer;
+        if (detail != nullptr)
+            *detail = answered == Awaited::Stopped ? "the opening was stopped"
+                                                   : "the server closed the connection";
+        return PortOpenError::Other;
+    }
     m_settings = applied;
     return PortOpenError::None;
 }
@@ -300,8 +311,8 @@ CNetworkLine::Awaited CNetworkLine::Await(Done done, int timeoutMs, const LineWa
     }
 }
 
-bool CNetworkLine::Exchange(const LineSettings& settings, LineSettings& out, int timeoutMs,
-                            const LineWaits& waits)
+CNetworkLine::Awaited CNetworkLine::Exchange(const LineSettings& settings, LineSettings& out,
+                                             int timeoutMs, const LineWaits& waits)
 {
     std::vector<Command> commands = CommandsFor(settings);
     std::vector<uint8_t> bytes;
@@ -315,7 +326,7 @@ bool CNetworkLine::Exchange(const LineSettings& settings, LineSettings& out, int
     }
     out = settings;
     if (!SendRaw(bytes, kConnectTimeoutMs, waits))
-        return false;
+        return Awaited::Ended;
     const Awaited answered = Await(
         [this, &commands]() -> std::optional<Awaited> {
             // Each answer goes to the first command of its kind not yet
@@ -343,9 +354,11 @@ bool CNetworkLine::Exchange(const LineSettings& settings, LineSettings& out, int
         timeoutMs, waits);
     out = Answered(settings, commands);
     if (answered != Awaited::Answered)
-        return false;
+        return answered;
     return std::all_of(commands.begin(), commands.end(),
-                       [](const Command& c) { return Confirmed(c, true); });
+                       [](const Command& c) { return Confirmed(c, true); })
+               ? Awaited::Answered
+               : Awaited::Refused;
 }
 
 CLine::ReadStatus CNetworkLine::Read(uint8_t* buffer, int size, int& count, int timeoutMs,
@@ -427,10 +440,14 @@ bool CNetworkLine::ApplySettings(const LineSettings& settings, const LineWaits& 
         return true;
     }
     LineSettings answered;
-    if (Exchange(settings, answered, kConnectTimeoutMs, waits)) {
+    const Awaited taken = Exchange(settings, answered, kConnectTimeoutMs, waits);
+    if (taken == Awaited::Answered) {
         m_settings = settings;
         return true;
     }
+    // Unanswered: asking again would wait as long for nothing.
+    if (taken != Awaited::Refused)
+        return false;
     // Refused: the line goes back to what it had, and says what the server
     // then answered.
     LineSettings restored;

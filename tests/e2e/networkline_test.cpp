@@ -214,6 +214,8 @@ TEST_F(NetworkLineTest, EachFailedOpeningHasItsOwnReasonSendsNothingAndEndsInTim
     silent.silent = true;
     Rfc2217Script closes;
     closes.closeAtOnce = true;
+    Rfc2217Script mute;
+    mute.answersNoSetting = true;
     const testsupport::UnansweringListener unanswering;
     ASSERT_TRUE(unanswering.Ok());
     struct Case {
@@ -230,6 +232,7 @@ TEST_F(NetworkLineTest, EachFailedOpeningHasItsOwnReasonSendsNothingAndEndsInTim
         {"never answers the negotiation", "", silent, PortOpenError::NotRfc2217Server,
          "not an RFC 2217 server"},
         {"closes at once", "", closes, PortOpenError::Other, "the server closed the connection"},
+        {"answers no setting", "", mute, PortOpenError::NoAnswer, "no answer within 5 seconds"},
         {"nobody listens", "rfc2217://127.0.0.1:" + closedPort, std::nullopt,
          PortOpenError::ConnectionRefused, "connection refused"},
         {"nobody listens on ::1", "socket://[::1]:" + closedPort, std::nullopt,

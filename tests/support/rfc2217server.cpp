@@ -306,7 +306,8 @@ bool Rfc2217Server::FromClient(int client, const uint8_t* bytes, std::size_t cou
                         m_commands.push_back(c);
                     }
                     toLine();
-                    if (!m_script.refuseComPort && !Answer(client, c.command, c.value))
+                    if (!m_script.refuseComPort && !m_script.answersNoSetting &&
+                        !Answer(client, c.command, c.value))
                         return false;
                 }
             } else {

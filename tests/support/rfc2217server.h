@@ -17,6 +17,7 @@ struct Rfc2217Script {
     bool refuseComPort = false;         // answers WILL COM-PORT-OPTION with DONT
     bool silent = false;                // takes the connection and never answers anything
     bool closeAtOnce = false;           // takes the connection and closes it
+    bool answersNoSetting = false;      // takes COM-PORT-OPTION, answers none of its commands
     std::optional<uint32_t> answerBaud; // answers every SET-BAUDRATE with this rate
     bool ignoresModemLines = false;     // never answers DTR and RTS (ser2net on a pty does not)
     bool byteByByte = false;        // every byte it sends, in a send() of its own, a moment apart
