@@ -117,8 +117,11 @@ TEST_F(NetworkPortTest, ARawSocketRunsAsItsServerHasTheLine)
     const std::unique_ptr<Rfc2217Server> server = Serve(raw);
     Load();
     ChoosePort(server->Url(), 6);
-    EXPECT_EQ(Port(),
-              QString::fromStdString(server->Url()) + ": open (the server's line settings)");
+    const QString url = QString::fromStdString(server->Url());
+    EXPECT_EQ(Port(), url + ": open (the server's line settings)");
+    EXPECT_TRUE(frame->Status().OutcomeText().endsWith("Port " + url +
+                                                       " opened with the server's line settings"))
+        << frame->Status().OutcomeText().toStdString();
     EXPECT_TRUE(LinkAnswers());
 }
 
