@@ -350,9 +350,12 @@ void CMainFrame::OnPort()
         m_lineInForce = dialog.AppliedLine();
         m_sheet->OnLineReopened(m_link.IsOpen());
         const QString name = QString::fromStdString(m_link.PortName());
+        const QString line =
+            HasServersLineSettings(m_link.PortName())
+                ? QStringLiteral("with the server's line settings")
+                : QStringLiteral("at ") + QString::fromStdString(LineShortForm(LineInForce()));
         ShowOutcome(m_link.IsOpen()
-                        ? QStringLiteral("Port %1 opened at %2")
-                              .arg(name, QString::fromStdString(LineShortForm(LineInForce())))
+                        ? QStringLiteral("Port %1 opened %2").arg(name, line)
                         : QStringLiteral("Port %1 not opened: %2")
                               .arg(name, QString::fromStdString(m_openOutcome.Reason())));
     }

@@ -15,7 +15,11 @@ CSession::CSession(const LinkOptions& options, const std::string& port, CLog& lo
     // 8N1 without flow control, which is what the controller speaks.
     LineSettings line;
     line.baudRate = options.baudRate;
+    // Set first, so that a stop signal also ends a connection being made.
+    m_link.SetCancelSource(cancel);
     const LinkOpenOutcome outcome = m_link.Open(port, line);
+    if (cancel != nullptr && cancel->IsCancelled())
+        throw CCancelledException();
     if (!outcome.Opened())
         throw CCliError::Local("cannot open port " + device + ": " + outcome.Reason());
     if (outcome.settingsRefused) {
@@ -27,7 +31,6 @@ CSession::CSession(const LinkOptions& options, const std::string& port, CLog& lo
     m_link.SetRetryDelay(options.retryDelayMs);
     m_link.SetWriteDelay(options.writeDelayMs);
     m_link.SetResetDelay(options.resetDelayMs);
-    m_link.SetCancelSource(cancel);
 }
 
 CSession::~CSession()

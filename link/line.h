@@ -16,6 +16,9 @@ class Event;
 struct LineWaits {
     platform::Event* owner = nullptr;
     platform::Event* stop = nullptr;
+    // Only while the line opens: the operation's cancel source (a stop
+    // signal of the command line), which also ends the connecting.
+    platform::Event* cancel = nullptr;
 };
 
 // The far side of a port: a serial device of this computer, or a serial

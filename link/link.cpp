@@ -22,7 +22,7 @@ LinkOpenOutcome CLink::Open(const std::string& portName,
     m_closing.Reset();
     m_port.SetOwner(&m_closing);
     LinkOpenOutcome outcome;
-    outcome.error = m_port.OpenDevice(&outcome.detail);
+    outcome.error = m_port.OpenDevice(&outcome.detail, CancelEvent());
     if (!outcome.Opened())
         return outcome;
     if (settings)

@@ -53,7 +53,8 @@ public:
     CLog& Log() { return m_log; }
 
     // Names the port (closing a line that is open), opens it, applies the
-    // line settings where given and starts the reader. A refused setting
+    // line settings where given and starts the reader. The cancel source
+    // set on the link also ends a connection to a network port being made. A refused setting
     // leaves the line open at 9600 8N1 and says so in the outcome; a port
     // that does not open stays closed, named for the next attempt.
     LinkOpenOutcome Open(const std::string& portName,

@@ -15,6 +15,8 @@ constexpr int kReplySendMs = 1000;
 // The most reads one look at the connection takes, so that a server that
 // floods it cannot hold the line's lock for ever.
 constexpr int kMaxPumps = 64;
+// The most answers kept for a setting that waits for them.
+constexpr std::size_t kMaxEvents = 64;
 
 // SET-CONTROL's values.
 constexpr uint8_t kNoFlowControl = 1;
@@ -147,6 +149,9 @@ LineSettings OpeningSettings()
 
 } // namespace
 
+static_assert(CNetworkLine::kConnectTimeoutMs == 5000,
+              "PortOpenError::NoAnswer's text names the connect time-out");
+
 CNetworkLine::CNetworkLine(const NetworkPort& port) : m_port(port), m_settings(OpeningSettings()) {}
 
 CNetworkLine::~CNetworkLine()
@@ -159,7 +164,7 @@ PortOpenError CNetworkLine::Open(const LineWaits& waits, std::string* detail)
     const uint64_t start = platform::TickCount();
     std::string systemWords;
     switch (m_socket.Connect(m_port.host, m_port.port, kConnectTimeoutMs, waits.owner, waits.stop,
-                             &systemWords)) {
+                             waits.cancel, &systemWords)) {
     case platform::ConnectStatus::Connected: break;
     case platform::ConnectStatus::NoSuchHost: return PortOpenError::NoSuchHost;
     case platform::ConnectStatus::Refused: return PortOpenError::ConnectionRefused;
@@ -197,9 +202,12 @@ PortOpenError CNetworkLine::Open(const LineWaits& waits, std::string* detail)
         RemainingMs(start, kConnectTimeoutMs), waits);
     if (agreed != Awaited::Answered) {
         Close();
-        if (agreed == Awaited::Stopped) {
+        // A server that takes the connection and closes it at once has
+        // refused it (its line is in use, or it serves nobody from here).
+        if (agreed == Awaited::Stopped || agreed == Awaited::Ended) {
             if (detail != nullptr)
-                *detail = "the opening was stopped";
+                *detail = agreed == Awaited::Stopped ? "the opening was stopped"
+                                                     : "the server closed the connection";
             return PortOpenError::Other;
         }
         return PortOpenError::NotRfc2217Server;
@@ -209,7 +217,18 @@ PortOpenError CNetworkLine::Open(const LineWaits& waits, std::string* detail)
     SendRaw(Telnet::ComPort(Telnet::kPurgeData, {kPurgeBoth}), kConnectTimeoutMs, waits);
     LineSettings applied;
     const int left = RemainingMs(start, kConnectTimeoutMs);
-    Exchange(OpeningSettings(), applied, left > 0 ? left : 1, waits);
+    const Awaited answered = Exchange(OpeningSettings(), applied, left > 0 ? left : 1, waits);
+    // A server that takes the COM port control but answers none of its
+    // settings would hold up every later change just as long.
+    if (answered != Awaited::Answered && answered != Awaited::Refused) {
+        Close();
+        if (answered == Awaited::TimedOut)
+            return PortOpenError::NoAnswer;
+        if (detail != nullptr)
+            *detail = answered == Awaited::Stopped ? "the opening was stopped"
+                                                   : "the server closed the connection";
+        return PortOpenError::Other;
+    }
     m_settings = applied;
     return PortOpenError::None;
 }
@@ -238,6 +257,11 @@ int CNetworkLine::Pump(std::vector<uint8_t>& data)
     data.insert(data.end(), out.data.begin(), out.data.end());
     if (!out.events.empty()) {
         m_events.insert(m_events.end(), out.events.begin(), out.events.end());
+        // Answers nobody waits for are dropped, so a server that sends them
+        // without end cannot fill the memory.
+        if (m_events.size() > kMaxEvents)
+            m_events.erase(m_events.begin(),
+                           m_events.begin() + static_cast<long>(m_events.size() - kMaxEvents));
         m_answered.Set();
     }
     if (!out.reply.empty())
@@ -274,17 +298,21 @@ CNetworkLine::Awaited CNetworkLine::Await(Done done, int timeoutMs, const LineWa
         const int remaining = RemainingMs(start, timeoutMs);
         if (remaining == 0)
             return Awaited::TimedOut;
+        // While the line opens no reader takes the answers, and the cancel
+        // source has the third place; afterwards a reader may take them and
+        // says so through m_answered.
+        platform::Event* third = waits.cancel != nullptr ? waits.cancel : &m_answered;
         const platform::WaitResult r =
-            m_socket.WaitReadable(waits.owner, waits.stop, &m_answered, remaining);
-        if (r.status == platform::WaitStatus::Event && r.index < 2)
+            m_socket.WaitReadable(waits.owner, waits.stop, third, remaining);
+        if (r.status == platform::WaitStatus::Event && (r.index < 2 || third == waits.cancel))
             return Awaited::Stopped;
         if (r.status == platform::WaitStatus::Failed)
             return Awaited::Ended;
     }
 }
 
-bool CNetworkLine::Exchange(const LineSettings& settings, LineSettings& out, int timeoutMs,
-                            const LineWaits& waits)
+CNetworkLine::Awaited CNetworkLine::Exchange(const LineSettings& settings, LineSettings& out,
+                                             int timeoutMs, const LineWaits& waits)
 {
     std::vector<Command> commands = CommandsFor(settings);
     std::vector<uint8_t> bytes;
@@ -298,7 +326,7 @@ bool CNetworkLine::Exchange(const LineSettings& settings, LineSettings& out, int
     }
     out = settings;
     if (!SendRaw(bytes, kConnectTimeoutMs, waits))
-        return false;
+        return Awaited::Ended;
     const Awaited answered = Await(
         [this, &commands]() -> std::optional<Awaited> {
             // Each answer goes to the first command of its kind not yet
@@ -326,9 +354,11 @@ bool CNetworkLine::Exchange(const LineSettings& settings, LineSettings& out, int
         timeoutMs, waits);
     out = Answered(settings, commands);
     if (answered != Awaited::Answered)
-        return false;
+        return answered;
     return std::all_of(commands.begin(), commands.end(),
-                       [](const Command& c) { return Confirmed(c, true); });
+                       [](const Command& c) { return Confirmed(c, true); })
+               ? Awaited::Answered
+               : Awaited::Refused;
 }
 
 CLine::ReadStatus CNetworkLine::Read(uint8_t* buffer, int size, int& count, int timeoutMs,
@@ -410,10 +440,14 @@ bool CNetworkLine::ApplySettings(const LineSettings& settings, const LineWaits& 
         return true;
     }
     LineSettings answered;
-    if (Exchange(settings, answered, kConnectTimeoutMs, waits)) {
+    const Awaited taken = Exchange(settings, answered, kConnectTimeoutMs, waits);
+    if (taken == Awaited::Answered) {
         m_settings = settings;
         return true;
     }
+    // Unanswered: asking again would wait as long for nothing.
+    if (taken != Awaited::Refused)
+        return false;
     // Refused: the line goes back to what it had, and says what the server
     // then answered.
     LineSettings restored;

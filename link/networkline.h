@@ -55,10 +55,10 @@ private:
     // the server has answered, or the time runs out.
     template <class Done> Awaited Await(Done done, int timeoutMs, const LineWaits& waits);
     // Sends the settings' commands and waits (at most timeoutMs) for the
-    // answers; out holds what the server answered (as applied), the result
-    // whether it took them all.
-    bool Exchange(const LineSettings& settings, LineSettings& out, int timeoutMs,
-                  const LineWaits& waits);
+    // answers; out holds what the server answered (as applied). Answered
+    // when it took them all, Refused when it answered another value.
+    Awaited Exchange(const LineSettings& settings, LineSettings& out, int timeoutMs,
+                     const LineWaits& waits);
 
     NetworkPort m_port;
     platform::TcpSocket m_socket;

@@ -43,7 +43,7 @@ LineWaits CSerialPort::Waits()
     return {m_owner.load(), &m_reader.StopEvent()};
 }
 
-PortOpenError CSerialPort::OpenDevice(std::string* detail)
+PortOpenError CSerialPort::OpenDevice(std::string* detail, platform::Event* cancel)
 {
     if (detail != nullptr)
         detail->clear();
@@ -62,7 +62,9 @@ PortOpenError CSerialPort::OpenDevice(std::string* detail)
     } else {
         line = std::make_unique<CSerialDevice>(m_portName);
     }
-    const PortOpenError error = line->Open(Waits(), detail);
+    LineWaits waits = Waits();
+    waits.cancel = cancel;
+    const PortOpenError error = line->Open(waits, detail);
     if (error != PortOpenError::None)
         return error;
     m_baudRate.store(9600);

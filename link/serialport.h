@@ -57,7 +57,8 @@ public:
     // PortOpenError::Other, what is wrong with the name for BadName); on a
     // port that is already open it returns AlreadyOpen and leaves the open
     // line alone.
-    PortOpenError OpenDevice(std::string* detail = nullptr);
+    // cancel, where given, also ends a connection being made.
+    PortOpenError OpenDevice(std::string* detail = nullptr, platform::Event* cancel = nullptr);
     bool Open() { return OpenDevice() == PortOpenError::None; }
     bool Close();
     bool IsOpen() const { return m_open.load(); }

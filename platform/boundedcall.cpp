@@ -8,7 +8,7 @@
 
 namespace platform {
 
-BoundedStatus RunBounded(std::function<void()> work, int timeoutMs, Event* a, Event* b)
+BoundedStatus RunBounded(std::function<void()> work, int timeoutMs, Event* a, Event* b, Event* c)
 {
     auto done = std::make_shared<ManualResetEvent>();
     try {
@@ -19,7 +19,7 @@ BoundedStatus RunBounded(std::function<void()> work, int timeoutMs, Event* a, Ev
     } catch (const std::system_error&) {
         return BoundedStatus::Stopped;
     }
-    const WaitResult r = WaitAny({done.get(), a, b}, {}, timeoutMs);
+    const WaitResult r = WaitAny({done.get(), a, b, c}, {}, timeoutMs);
     if (r.status == WaitStatus::Event && r.index == 0)
         return BoundedStatus::Done;
     return r.status == WaitStatus::Timeout ? BoundedStatus::TimedOut : BoundedStatus::Stopped;

@@ -13,6 +13,6 @@ enum class BoundedStatus { Done, TimedOut, Stopped };
 // cut short (a host name's resolution). When the wait ends first the work
 // runs on, detached, so it must own everything it touches (shared
 // pointers), and its result is simply dropped.
-BoundedStatus RunBounded(std::function<void()> work, int timeoutMs, Event* a, Event* b);
+BoundedStatus RunBounded(std::function<void()> work, int timeoutMs, Event* a, Event* b, Event* c);
 
 } // namespace platform

@@ -37,7 +37,7 @@ public:
     // Resolves the host and connects to the first of its addresses that
     // takes the connection, all within timeoutMs.
     ConnectStatus Connect(const std::string& host, uint16_t port, int timeoutMs, Event* a, Event* b,
-                          std::string* detail);
+                          Event* c, std::string* detail);
     void Close();
     bool IsOpen() const;
 

@@ -47,13 +47,13 @@ int RemainingMs(uint64_t start, int timeoutMs)
 
 // One address: 0 once connected, else the errno that refused it
 // (ETIMEDOUT when the time ran out, ECANCELED when an event ended it).
-int ConnectOne(int fd, const Address& to, int timeoutMs, Event* a, Event* b)
+int ConnectOne(int fd, const Address& to, int timeoutMs, Event* a, Event* b, Event* c)
 {
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&to.address), to.length) == 0)
         return 0;
     if (errno != EINPROGRESS)
         return errno;
-    const WaitResult r = WaitAny({a, b}, {{fd, POLLOUT}}, timeoutMs);
+    const WaitResult r = WaitAny({a, b, c}, {{fd, POLLOUT}}, timeoutMs);
     if (r.status == WaitStatus::Timeout)
         return ETIMEDOUT;
     if (r.status != WaitStatus::Fd)
@@ -75,7 +75,7 @@ TcpSocket::~TcpSocket()
 }
 
 ConnectStatus TcpSocket::Connect(const std::string& host, uint16_t port, int timeoutMs, Event* a,
-                                 Event* b, std::string* detail)
+                                 Event* b, Event* c, std::string* detail)
 {
     Close();
     const uint64_t start = TickCount();
@@ -85,7 +85,7 @@ ConnectStatus TcpSocket::Connect(const std::string& host, uint16_t port, int tim
             addrinfo hints{};
             hints.ai_family = AF_UNSPEC;
             hints.ai_socktype = SOCK_STREAM;
-            hints.ai_flags = AI_NUMERICSERV | AI_ADDRCONFIG;
+            hints.ai_flags = AI_NUMERICSERV;
             addrinfo* found = nullptr;
             const int status =
                 ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
@@ -101,7 +101,7 @@ ConnectStatus TcpSocket::Connect(const std::string& host, uint16_t port, int tim
             if (found != nullptr)
                 ::freeaddrinfo(found);
         },
-        timeoutMs, a, b);
+        timeoutMs, a, b, c);
     if (resolved == BoundedStatus::TimedOut)
         return ConnectStatus::TimedOut;
     if (resolved == BoundedStatus::Stopped)
@@ -129,7 +129,7 @@ ConnectStatus TcpSocket::Connect(const std::string& host, uint16_t port, int tim
             otherError = errno;
             continue;
         }
-        const int error = ConnectOne(fd, address, RemainingMs(start, timeoutMs), a, b);
+        const int error = ConnectOne(fd, address, RemainingMs(start, timeoutMs), a, b, c);
         if (error == 0) {
             const int on = 1;
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);

@@ -66,7 +66,8 @@ bool Signalled(Event* e)
 
 // One address: 0 once connected, else the Winsock error that refused it
 // (WSAETIMEDOUT when the time ran out, WSAECANCELLED when an event ended it).
-int ConnectOne(SOCKET s, WSAEVENT network, const Address& to, int timeoutMs, Event* a, Event* b)
+int ConnectOne(SOCKET s, WSAEVENT network, const Address& to, int timeoutMs, Event* a, Event* b,
+               Event* c)
 {
     if (WSAEventSelect(s, network, FD_CONNECT) != 0)
         return WSAGetLastError();
@@ -74,7 +75,7 @@ int ConnectOne(SOCKET s, WSAEVENT network, const Address& to, int timeoutMs, Eve
         return 0;
     if (WSAGetLastError() != WSAEWOULDBLOCK)
         return WSAGetLastError();
-    const WaitResult r = WaitAny({a, b}, {{static_cast<NativeHandle>(network), 0}}, timeoutMs);
+    const WaitResult r = WaitAny({a, b, c}, {{static_cast<NativeHandle>(network), 0}}, timeoutMs);
     if (r.status == WaitStatus::Timeout)
         return WSAETIMEDOUT;
     if (r.status != WaitStatus::Fd)
@@ -97,7 +98,7 @@ TcpSocket::~TcpSocket()
 }
 
 ConnectStatus TcpSocket::Connect(const std::string& host, uint16_t port, int timeoutMs, Event* a,
-                                 Event* b, std::string* detail)
+                                 Event* b, Event* c, std::string* detail)
 {
     Close();
     if (!StartWinsock()) {
@@ -128,7 +129,7 @@ ConnectStatus TcpSocket::Connect(const std::string& host, uint16_t port, int tim
             if (found != nullptr)
                 ::freeaddrinfo(found);
         },
-        timeoutMs, a, b);
+        timeoutMs, a, b, c);
     if (resolved == BoundedStatus::TimedOut)
         return ConnectStatus::TimedOut;
     if (resolved == BoundedStatus::Stopped)
@@ -151,7 +152,7 @@ ConnectStatus TcpSocket::Connect(const std::string& host, uint16_t port, int tim
             continue;
         }
         const int error =
-            ConnectOne(s, m_system->network, address, RemainingMs(start, timeoutMs), a, b);
+            ConnectOne(s, m_system->network, address, RemainingMs(start, timeoutMs), a, b, c);
         if (error == 0 && WSAEventSelect(s, m_system->network, FD_READ | FD_CLOSE) == 0) {
             const BOOL on = TRUE;
             ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on),

@@ -1,6 +1,5 @@
 #include "presenters/portopenmessage.h"
 
-#include "link/networkport.h"
 #include "link/serialport.h"
 
 namespace {
@@ -21,8 +20,6 @@ std::string Remedy(const LinkOpenOutcome& outcome, const std::string& deviceGrou
                "), and has logged out and in again.";
     }
     case PortOpenError::NotSerialLine: return "Choose the device of a serial port or adapter.";
-    case PortOpenError::BadName:
-        return std::string("Name a port on the network as ") + kNetworkPortForms + ".";
     case PortOpenError::NoSuchHost:
         return "Check the host's name, and that this computer reaches the network the serial "
                "server is on.";
@@ -35,6 +32,8 @@ std::string Remedy(const LinkOpenOutcome& outcome, const std::string& deviceGrou
         return "The server does not set its line from here: name the port socket://HOST:PORT "
                "to use it as the server has it, or make the server's port an RFC 2217 (telnet) "
                "port.";
+    // The reason says already what a bad name lacks.
+    case PortOpenError::BadName:
     case PortOpenError::None:
     case PortOpenError::Other: break;
     }

@@ -42,14 +42,19 @@ std::string LineShortForm(const LineSettings& line)
     return std::to_string(line.baudRate) + " " + std::to_string(line.byteSize) + parity + stop;
 }
 
+bool HasServersLineSettings(const std::string& portName)
+{
+    const std::optional<NetworkPort> network = ParseNetworkPort(portName, nullptr);
+    return network && network->protocol == NetworkPort::Protocol::RawSocket;
+}
+
 std::string PortStatusText(const PortStatus& s)
 {
-    const std::optional<NetworkPort> network = ParseNetworkPort(s.portName, nullptr);
     std::string state;
     if (s.lost) {
-        state =
-            network ? "lost (the connection went away)" : "lost (the cable or adapter went away)";
-    } else if (s.open && network && network->protocol == NetworkPort::Protocol::RawSocket) {
+        state = IsNetworkPortName(s.portName) ? "lost (the connection went away)"
+                                              : "lost (the cable or adapter went away)";
+    } else if (s.open && HasServersLineSettings(s.portName)) {
         state = "open (the server's line settings)";
     } else if (s.open) {
         state = "open, " + LineShortForm(s.line);

@@ -9,6 +9,10 @@
 // "19200 7E2", "2400 8M1.5".
 std::string LineShortForm(const LineSettings& line);
 
+// A port whose line runs as its server has set it (socket://HOST:PORT):
+// what the tool asks of the line does not reach it.
+bool HasServersLineSettings(const std::string& portName);
+
 // The state of the link's port in a few words, for the window's status bar:
 //   "/dev/ttyUSB0: open, 9600 8N1"
 //   "COM2 (/dev/ttyS1): closed, not found"

@@ -93,6 +93,23 @@ TEST_F(NetworkPortTest, AUrlInTheFieldOpensTheServersLineWhichTheNextStartOpensA
     EXPECT_EQ(server->Connections(), 2u);
 }
 
+TEST_F(NetworkPortTest, AConnectionThatDropsIsALostLineThatThePortDialogOpensAgain)
+{
+    const std::unique_ptr<Rfc2217Server> server = Serve({});
+    const QString url = QString::fromStdString(server->Url());
+    Load();
+    ChoosePort(server->Url(), 6);
+    ASSERT_TRUE(LinkAnswers());
+    server->DropConnection();
+    ASSERT_TRUE(WaitUntil([&] { return Port() == url + ": lost (the connection went away)"; }))
+        << Port().toStdString();
+    EXPECT_EQ(frame->Link().GetLineState(), LineState::Lost);
+    ChoosePort(server->Url(), 6);
+    EXPECT_EQ(Port(), url + ": open, 9600 8N1");
+    EXPECT_TRUE(LinkAnswers());
+    EXPECT_EQ(server->Connections(), 2u);
+}
+
 TEST_F(NetworkPortTest, ARawSocketRunsAsItsServerHasTheLine)
 {
     Rfc2217Script raw;
@@ -100,8 +117,11 @@ TEST_F(NetworkPortTest, ARawSocketRunsAsItsServerHasTheLine)
     const std::unique_ptr<Rfc2217Server> server = Serve(raw);
     Load();
     ChoosePort(server->Url(), 6);
-    EXPECT_EQ(Port(),
-              QString::fromStdString(server->Url()) + ": open (the server's line settings)");
+    const QString url = QString::fromStdString(server->Url());
+    EXPECT_EQ(Port(), url + ": open (the server's line settings)");
+    EXPECT_TRUE(frame->Status().OutcomeText().endsWith("Port " + url +
+                                                       " opened with the server's line settings"))
+        << frame->Status().OutcomeText().toStdString();
     EXPECT_TRUE(LinkAnswers());
 }
 

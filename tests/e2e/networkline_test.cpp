@@ -4,6 +4,7 @@
 #include "link/link.h"
 #include "link/networkline.h"
 #include "link/zelexception.h"
+#include "platform/cancelsource.h"
 #include "platform/manualresetevent.h"
 #include "sim/simcontroller.h"
 #include "tests/support/eventually.h"
@@ -211,6 +212,10 @@ TEST_F(NetworkLineTest, EachFailedOpeningHasItsOwnReasonSendsNothingAndEndsInTim
     refuses.refuseComPort = true;
     Rfc2217Script silent;
     silent.silent = true;
+    Rfc2217Script closes;
+    closes.closeAtOnce = true;
+    Rfc2217Script mute;
+    mute.answersNoSetting = true;
     const testsupport::UnansweringListener unanswering;
     ASSERT_TRUE(unanswering.Ok());
     struct Case {
@@ -226,6 +231,8 @@ TEST_F(NetworkLineTest, EachFailedOpeningHasItsOwnReasonSendsNothingAndEndsInTim
          "not an RFC 2217 server"},
         {"never answers the negotiation", "", silent, PortOpenError::NotRfc2217Server,
          "not an RFC 2217 server"},
+        {"closes at once", "", closes, PortOpenError::Other, "the server closed the connection"},
+        {"answers no setting", "", mute, PortOpenError::NoAnswer, "no answer within 5 seconds"},
         {"nobody listens", "rfc2217://127.0.0.1:" + closedPort, std::nullopt,
          PortOpenError::ConnectionRefused, "connection refused"},
         {"nobody listens on ::1", "socket://[::1]:" + closedPort, std::nullopt,
@@ -275,6 +282,34 @@ TEST_F(NetworkLineTest, TheShutdownEventEndsAConnectionThatIsNotAnswered)
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(CNetworkLine::kConnectTimeoutMs));
     closer.join();
     EXPECT_FALSE(port.IsOpen());
+}
+
+TEST_F(NetworkLineTest, TheCancelSourceEndsAConnectionThatIsNotAnswered)
+{
+    const testsupport::UnansweringListener unanswering;
+    ASSERT_TRUE(unanswering.Ok());
+    Rfc2217Script silent;
+    silent.silent = true;
+    Rfc2217Server& s = Serve(silent);
+    platform::CancelSource cancel;
+    link.SetCancelSource(&cancel);
+    // Connecting, and waiting for the negotiation's answer.
+    for (const std::string& url :
+         {"rfc2217://127.0.0.1:" + std::to_string(unanswering.Port()), s.Url()}) {
+        SCOPED_TRACE(url);
+        cancel.Reset();
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(200ms);
+            cancel.Cancel();
+        });
+        const Clock::time_point start = Clock::now();
+        const LinkOpenOutcome outcome = link.Open(url, LineSettings{});
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(CNetworkLine::kConnectTimeoutMs));
+        canceller.join();
+        EXPECT_EQ(outcome.error, PortOpenError::Other);
+        EXPECT_EQ(outcome.Reason(), "the opening was stopped");
+        EXPECT_FALSE(link.IsOpen());
+    }
 }
 
 } // namespace

@@ -85,9 +85,16 @@ bool Rfc2217Server::Start(std::string* error)
     return true;
 }
 
+void Rfc2217Server::DropConnection()
+{
+    const char drop = 'd';
+    [[maybe_unused]] const ssize_t n = ::write(m_wake[1], &drop, 1);
+}
+
 void Rfc2217Server::Stop()
 {
     if (m_thread.joinable()) {
+        m_stopping.store(true);
         const char stop = 's';
         [[maybe_unused]] const ssize_t n = ::write(m_wake[1], &stop, 1);
         m_thread.join();
@@ -117,8 +124,14 @@ void Rfc2217Server::Serve()
         pollfd polls[2] = {{m_wake[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
         if (::poll(polls, 2, -1) < 0 && errno != EINTR)
             return;
-        if (polls[0].revents != 0)
+        if (m_stopping.load())
             return;
+        if (polls[0].revents != 0) {
+            // A drop asked while no connection was served.
+            char wake = 0;
+            [[maybe_unused]] const ssize_t n = ::read(m_wake[0], &wake, 1);
+            continue;
+        }
         if (polls[1].revents == 0)
             continue;
         const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -129,7 +142,8 @@ void Rfc2217Server::Serve()
         ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         m_state = State::Data;
         m_dataSent = 0;
-        ServeConnection(client);
+        if (!m_script.closeAtOnce)
+            ServeConnection(client);
         ::close(client);
     }
 }
@@ -141,8 +155,13 @@ void Rfc2217Server::ServeConnection(int client)
         const nfds_t count = m_line >= 0 ? 3 : 2;
         if (::poll(polls, count, -1) < 0 && errno != EINTR)
             return;
-        if (polls[0].revents != 0)
+        if (polls[0].revents != 0) {
+            if (!m_stopping.load()) {
+                char wake = 0;
+                [[maybe_unused]] const ssize_t n = ::read(m_wake[0], &wake, 1);
+            }
             return;
+        }
         uint8_t buffer[512];
         if (polls[1].revents != 0) {
             const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
@@ -287,7 +306,8 @@ bool Rfc2217Server::FromClient(int client, const uint8_t* bytes, std::size_t cou
                         m_commands.push_back(c);
                     }
                     toLine();
-                    if (!m_script.refuseComPort && !Answer(client, c.command, c.value))
+                    if (!m_script.refuseComPort && !m_script.answersNoSetting &&
+                        !Answer(client, c.command, c.value))
                         return false;
                 }
             } else {

@@ -16,6 +16,8 @@ struct Rfc2217Script {
     bool raw = false;                   // socket://: no Telnet at all, bytes as they are
     bool refuseComPort = false;         // answers WILL COM-PORT-OPTION with DONT
     bool silent = false;                // takes the connection and never answers anything
+    bool closeAtOnce = false;           // takes the connection and closes it
+    bool answersNoSetting = false;      // takes COM-PORT-OPTION, answers none of its commands
     std::optional<uint32_t> answerBaud; // answers every SET-BAUDRATE with this rate
     bool ignoresModemLines = false;     // never answers DTR and RTS (ser2net on a pty does not)
     bool byteByByte = false;        // every byte it sends, in a send() of its own, a moment apart
@@ -39,6 +41,9 @@ public:
 
     bool Start(std::string* error);
     void Stop();
+    // Closes the connection it serves, as a server that went away does;
+    // it takes the next one as before.
+    void DropConnection();
     uint16_t Port() const { return m_port; }
     // "rfc2217://127.0.0.1:N", or "socket://..." for a raw one.
     std::string Url() const;
@@ -70,6 +75,7 @@ private:
     std::thread m_thread;
     std::atomic<std::size_t> m_bytesToLine{0};
     std::atomic<std::size_t> m_connections{0};
+    std::atomic<bool> m_stopping{false};
     mutable std::mutex m_lock; //!< guards m_commands
     std::vector<Command> m_commands;
 
