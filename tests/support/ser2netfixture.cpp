@@ -132,6 +132,7 @@ std::string Ser2netFixture::Configuration(const std::string& device, int rfc2217
            "\n"
            "  options:\n"
            "    kickolduser: true\n"
+           "    chardelay: false\n"
            "connection: &controller-raw\n"
            "  accepter: tcp," +
            host + "," + std::to_string(rawPort) +
@@ -140,7 +141,8 @@ std::string Ser2netFixture::Configuration(const std::string& device, int rfc2217
            device + "," + line +
            "\n"
            "  options:\n"
-           "    kickolduser: true\n";
+           "    kickolduser: true\n"
+           "    chardelay: false\n";
 }
 
 unsigned Ser2netFixture::DeviceBaud(const std::string& device)

@@ -60,8 +60,8 @@ public:
     // The configuration for ser2net 4: the two connections on 127.0.0.1, a
     // Telnet one with RFC 2217 on rfc2217Port and a raw one on rawPort, the
     // device at deviceBaud, 8 data bits, no parity, one stop bit, its modem
-    // lines not watched ("local"), and a new client taking the port from the
-    // one before it.
+    // lines not watched ("local"), a new client taking the port from the
+    // one before it, and each byte passed on as it comes (no "chardelay").
     static std::string Configuration(const std::string& device, int rfc2217Port, int rawPort,
                                      unsigned deviceBaud, const std::string& host = "127.0.0.1");
 
