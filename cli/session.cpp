@@ -1,6 +1,7 @@
 #include "cli/session.h"
 
 #include "cli/clierror.h"
+#include "link/lineform.h"
 #include "link/portname.h"
 
 CSession::CSession(const LinkOptions& options, const std::string& port, CLog& log,
@@ -9,16 +10,23 @@ CSession::CSession(const LinkOptions& options, const std::string& port, CLog& lo
 {
     const std::string named = PortWithDevice(port);
     const std::string device = named == port ? "'" + port + "'" : named;
-    // 8N1 without flow control, which is what the controller speaks.
-    LineSettings line;
-    line.baudRate = options.baudRate;
+    // 8N1 without flow control unless told otherwise, which is what the
+    // controller speaks.
+    const LineSettings line = options.Line();
     const LinkOpenOutcome outcome = m_link.Open(port, line);
     if (!outcome.Opened())
         throw CCliError::Local("cannot open port " + device + ": " + outcome.Reason());
     if (outcome.settingsRefused) {
         m_link.Close();
-        throw CCliError::Usage("--baud: " + device + " does not take " +
-                               std::to_string(options.baudRate) + " baud");
+        // The rate alone, as it was asked for, when nothing else was.
+        LineSettings rateOnly;
+        rateOnly.baudRate = line.baudRate;
+        if (line == rateOnly)
+            throw CCliError::Usage("--baud: " + device + " does not take " +
+                                   std::to_string(options.baudRate) + " baud");
+        throw CCliError::Usage("--line, --handshake: " + device + " does not take " +
+                               LineShortForm(line) + " with handshake " +
+                               kHandshakeNames[HandshakeOf(line)]);
     }
     m_link.SetRetries(options.retries);
     m_link.SetRetryDelay(options.retryDelayMs);

@@ -1,10 +1,9 @@
 #include "presenters/portstatus.h"
 
+#include "link/lineform.h"
 #include "link/serialport.h"
 
 namespace {
-
-constexpr char kParityLetters[] = "NOEMS";
 
 std::string Device(const std::string& portName)
 {
@@ -28,13 +27,6 @@ std::string ClosedReason(const PortStatus& s)
 }
 
 } // namespace
-
-std::string LineShortForm(const LineSettings& line)
-{
-    const char parity = line.parity < sizeof kParityLetters - 1 ? kParityLetters[line.parity] : '?';
-    const char* stop = line.stopBits == 2 ? "2" : line.stopBits == 1 ? "1.5" : "1";
-    return std::to_string(line.baudRate) + " " + std::to_string(line.byteSize) + parity + stop;
-}
 
 std::string PortStatusText(const PortStatus& s)
 {

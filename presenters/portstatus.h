@@ -1,13 +1,10 @@
 #pragma once
 
+#include "link/lineform.h"
 #include "link/linesettings.h"
 #include "link/linkopenoutcome.h"
 
 #include <string>
-
-// The line settings in the short form a technician knows: "9600 8N1",
-// "19200 7E2", "2400 8M1.5".
-std::string LineShortForm(const LineSettings& line);
 
 // The state of the link's port in a few words, for the window's status bar:
 //   "/dev/ttyUSB0: open, 9600 8N1"
