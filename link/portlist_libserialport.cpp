@@ -1,6 +1,8 @@
 // The ports present, as libserialport finds them.
 #include "link/portlist.h"
 
+#include "link/systemconsole.h"
+
 #include <libserialport.h>
 
 #include <algorithm>
@@ -54,6 +56,7 @@ PresentPort Describe(const sp_port* port)
         if (description != deviceName)
             p.description = description;
     }
+    p.systemConsole = IsSystemConsolePath(p.path);
     return p;
 }
 

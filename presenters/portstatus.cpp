@@ -21,6 +21,7 @@ std::string ClosedReason(const PortStatus& s)
         return "closed, no permission (join the group " +
                (s.deviceGroup.empty() ? std::string("dialout") : s.deviceGroup) + ")";
     case PortOpenError::NotSerialLine: return "closed, not a serial line";
+    case PortOpenError::SystemConsole: return "closed, it is the system console";
     case PortOpenError::Other: break;
     }
     return "closed, " + s.outcome.Reason();

@@ -6,6 +6,7 @@
 #include "model/throttletable.h"
 #include "platform/cancelsource.h"
 #include "sim/simcontroller.h"
+#include "tests/support/fakesysfs.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,21 @@ TEST_F(RunTest, InterruptedWriteSaysHowFarTheTableWasRewritten)
                          "to entry 19 rewritten, entry 20 perhaps, the rest as they were\n");
     EXPECT_EQ(sim.Flash(0x1000 + 19), 0x3400 + 50); // SCurve's entry 19
     EXPECT_EQ(sim.Flash(0x1000 + 21), 0x3400 + 22); // still Linear's
+}
+
+// The line the system's console runs on is refused as a device that cannot
+// be opened, and nothing goes onto it.
+TEST_F(RunTest, TheSystemConsoleIsNotOpenedAndNothingIsSent)
+{
+    FakeSysfs sysfs;
+    ASSERT_TRUE(sysfs.Ok());
+    ASSERT_TRUE(sysfs.AddTty("ttyS0", sim.SlavePath()));
+    sysfs.SetActiveConsoles("tty0 ttyS0");
+    EXPECT_EQ(RunWith({"info"}), 3);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "dynaskop-cli: cannot open port '" + sim.SlavePath() +
+                             "': it is the system console\n");
+    EXPECT_EQ(sim.RequestCount(), 0u);
 }
 
 } // namespace

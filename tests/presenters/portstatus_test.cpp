@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "/dev/ttyACM0: closed, no permission (join the group dialout)"},
         StatusCase{"NotASerialLine", Closed("/dev/null", PortOpenError::NotSerialLine),
                    "/dev/null: closed, not a serial line"},
+        StatusCase{"SystemConsole", Closed("COM1", PortOpenError::SystemConsole),
+                   PortWithDevice("COM1") + ": closed, it is the system console"},
         StatusCase{"OtherReason", Other(), "/dev/ttyUSB0: closed, Input/output error"},
         StatusCase{"Lost", Lost(), "/dev/ttyUSB0: lost (the cable or adapter went away)"},
         StatusCase{"NoName", Closed("", PortOpenError::NoSuchDevice),
