@@ -12,6 +12,10 @@ CSession::CSession(const LinkOptions& options, const std::string& port, CLog& lo
     const std::string device = named == port ? "'" + port + "'" : named;
     // 8N1 without flow control unless told otherwise, which is what the
     // controller speaks.
+    // An adapter pulled out ends the run at once: every wait of the link
+    // ends, so the transaction under way fails without its retries and
+    // nothing more is sent.
+    m_link.SetLineLostHandler([this] { m_link.SignalShutdown(); });
     const LineSettings line = options.Line();
     const LinkOpenOutcome outcome = m_link.Open(port, line);
     if (!outcome.Opened())

@@ -17,6 +17,8 @@ struct PresentPort {
     std::string transport; // "usb", "native", "bluetooth"
     // The kernel's console runs on it: the port is shown, but never opened.
     bool systemConsole = false;
+    // The USB port the adapter is plugged into ("1-1.2"), "" when unknown.
+    std::string usbPortPath{};
 };
 
 // The serial devices the system knows of, as libserialport finds them under

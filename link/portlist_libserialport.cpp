@@ -2,6 +2,7 @@
 #include "link/portlist.h"
 
 #include "link/systemconsole.h"
+#include "link/usbportpath.h"
 
 #include <libserialport.h>
 
@@ -47,6 +48,7 @@ PresentPort Describe(const sp_port* port)
             p.usbVendorId = static_cast<uint16_t>(vid);
             p.usbProductId = static_cast<uint16_t>(pid);
         }
+        p.usbPortPath = UsbPortPath(p.path);
     }
     if (p.description.empty()) {
         // Where libserialport knows nothing better it describes a port by
