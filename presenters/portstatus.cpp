@@ -1,5 +1,6 @@
 #include "presenters/portstatus.h"
 
+#include "link/adapteridentity.h"
 #include "link/lineform.h"
 #include "link/serialport.h"
 
@@ -34,6 +35,8 @@ std::string PortStatusText(const PortStatus& s)
     std::string state;
     if (s.lost) {
         state = "lost (the cable or adapter went away)";
+    } else if (s.open && s.cameBack) {
+        return CameBackText(s.portName, s.line);
     } else if (s.open) {
         state = "open, " + LineShortForm(s.line);
         if (s.outcome.settingsRefused)

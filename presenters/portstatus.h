@@ -12,12 +12,15 @@
 //   "/dev/ttyUSB0: closed, busy (another program holds it)"
 //   "/dev/ttyACM0: closed, no permission (join the group dialout)"
 //   "/dev/ttyUSB0: lost (the cable or adapter went away)"
-// lost means the line went away while open; line is the open line's
+//   "/dev/ttyUSB1: open again, 9600 8N1 (the adapter came back)"
+// lost means the line went away while open; cameBack that the open line is
+// a lost adapter taken up again by itself; line is the open line's
 // settings; deviceGroup is the group owning the device, "" when unknown.
 struct PortStatus {
     std::string portName;
     bool open = false;
     bool lost = false;
+    bool cameBack = false;
     LinkOpenOutcome outcome; // how the last opening went
     LineSettings line;
     std::string deviceGroup;

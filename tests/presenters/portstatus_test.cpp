@@ -49,6 +49,13 @@ PortStatus Lost()
     return s;
 }
 
+PortStatus CameBack()
+{
+    PortStatus s = Open("/dev/ttyUSB1");
+    s.cameBack = true;
+    return s;
+}
+
 PortStatus Refused()
 {
     PortStatus s = Open("/dev/pts/4");
@@ -101,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                    PortWithDevice("COM1") + ": closed, it is the system console"},
         StatusCase{"OtherReason", Other(), "/dev/ttyUSB0: closed, Input/output error"},
         StatusCase{"Lost", Lost(), "/dev/ttyUSB0: lost (the cable or adapter went away)"},
+        StatusCase{"CameBack", CameBack(),
+                   "/dev/ttyUSB1: open again, 9600 8N1 (the adapter came back)"},
         StatusCase{"NoName", Closed("", PortOpenError::NoSuchDevice),
                    "(no port named): closed, not found"}),
     [](const testing::TestParamInfo<StatusCase>& p) { return std::string(p.param.name); });
