@@ -24,6 +24,9 @@ struct CommandContext {
     std::ostream* progressTerminal = nullptr; // stderr when it is a terminal
     platform::CancelSource* cancel = nullptr; // set by SIGINT, SIGTERM and SIGHUP
     std::function<std::vector<PresentPort>()> listPorts = ListPresentPorts;
+    // Where a command tells what happens to its line while it runs (monitor
+    // --reconnect); nullptr for nowhere.
+    std::ostream* err = nullptr;
 
     // The one controller of a command that takes one port.
     CLink& Link() const { return *links.front(); }

@@ -80,8 +80,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             return static_cast<int>(ExitCode::Done);
         }
         CSessions sessions(invocation, environment, err);
-        const CommandContext context{sessions.Links(), out, environment.progressTerminal,
-                                     environment.cancel, environment.listPorts};
+        const CommandContext context{
+            sessions.Links(),      out, environment.progressTerminal, environment.cancel,
+            environment.listPorts, &err};
         // The commands that end in more than done or failed return their
         // status; the others are done when they return.
         ExitCode code = ExitCode::Done;
