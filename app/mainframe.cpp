@@ -15,6 +15,7 @@
 #include "dialogs/savefiledialog.h"
 #include "link/adapteridentity.h"
 #include "link/serialport.h"
+#include "link/usbportpath.h"
 #include "model/errorlogexport.h"
 #include "pages/control.h"
 #include "pages/monitor.h"
@@ -132,7 +133,7 @@ bool CMainFrame::OnCreate()
     if (m_openOutcome.Opened() && m_openOutcome.settingsRefused)
         m_link.Port().GetLineSettings(m_lineInForce);
     if (m_openOutcome.Opened())
-        m_adapterWatch.Opened(m_link.PortName());
+        RememberAdapter();
     if (!m_openOutcome.Opened()) {
         const std::string device = PortWithDevice(m_link.PortName());
         m_log.Log(2, "%s", ("Port " + device + " not opened: " + m_openOutcome.Reason()).c_str());
@@ -359,7 +360,7 @@ void CMainFrame::OnPort()
         m_adapterCameBack = false;
         m_adapterWatch.Forget();
         if (m_link.IsOpen())
-            m_adapterWatch.Opened(m_link.PortName());
+            RememberAdapter();
         m_openOutcome = *dialog.Outcome();
         m_lineInForce = dialog.AppliedLine();
         m_sheet->OnLineReopened(m_link.IsOpen());
@@ -408,6 +409,17 @@ void CMainFrame::ShowOutcome(const QString& text)
     m_status->ShowOutcome(text);
 }
 
+void CMainFrame::RememberAdapter()
+{
+    // Only a line on a USB adapter is looked up in the port list: the list
+    // opens each built-in port to learn whether it is there, which would
+    // pulse DTR on every one of them at each start.
+    if (UsbPortPath(DevicePathFor(m_link.PortName())).empty())
+        m_adapterWatch.Forget();
+    else
+        m_adapterWatch.Opened(m_link.PortName());
+}
+
 void CMainFrame::OnLineLost()
 {
     // Reopened or closed since the reader found the line gone.
@@ -441,7 +453,7 @@ void CMainFrame::TakeUpAdapter()
     // yet set) is tried again at the next look.
     if (outcome.Opened()) {
         m_openOutcome = outcome;
-        m_adapterWatch.Opened(*path);
+        RememberAdapter();
         m_adapterLook->stop();
         m_adapterCameBack = !outcome.settingsRefused;
         m_log.Log(2, "%s", CameBackText(*path, LineInForce()).c_str());

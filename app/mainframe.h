@@ -151,6 +151,8 @@ private:
     void TrimToolsMenu();
     void AddViewMenu();
     void AddParametersMenu();
+    // The open line's adapter, as the one to wait for should it go.
+    void RememberAdapter();
     // The line went away: the status bar says so, and a known USB adapter
     // is looked for until it comes back.
     void OnLineLost();

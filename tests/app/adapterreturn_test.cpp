@@ -10,6 +10,7 @@
 #include "pages/monitor.h"
 #include "pages/propsheet.h"
 #include "tests/app/framefixture.h"
+#include "tests/support/fakesysfs.h"
 #include "widgets/controlid.h"
 
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <thread>
 
 using apptest::FrameTest;
@@ -63,9 +65,13 @@ protected:
         FrameTest::TearDown();
     }
 
-    // The window started on the adapter the list names at sim's pty.
+    // The window started on the adapter the list names at sim's pty; the
+    // device tree has the pty hang below a USB interface, as an adapter's
+    // tty does.
     void StartOn(const std::string& serial, const std::string& usbPort)
     {
+        ASSERT_TRUE(sysfs.Ok());
+        PlantUsbTty(usbPort);
         present = {{"/dev/ttyS0", "", "", "", {}, {}, "native"},
                    Adapter(sim.SlavePath(), serial, usbPort)};
         frame = new CMainFrame;
@@ -92,8 +98,15 @@ protected:
         sim.ClearTrace();
         std::string error;
         EXPECT_TRUE(sim.Start(&error)) << error;
+        PlantUsbTty(usbPort);
         present.push_back(Adapter(sim.SlavePath(), serial, usbPort));
         return sim.SlavePath();
+    }
+
+    void PlantUsbTty(const std::string& usbPort)
+    {
+        sysfs.SetUsbPort(std::filesystem::path(sim.SlavePath()).filename().string(),
+                         usbPort.empty() ? "1-9" : usbPort);
     }
 
     std::string PortText() const { return frame->Status().PortText().toStdString(); }
@@ -102,6 +115,7 @@ protected:
         return path + ": open again, 9600 8N1 (the adapter came back)";
     }
 
+    FakeSysfs sysfs;
     std::vector<PresentPort> present;
     std::vector<std::string> boxes;
 
@@ -203,6 +217,30 @@ TEST_F(AdapterReturnTest, AWriteThatFailedIsNotDoneAgain)
             EXPECT_NE(e.bytes[1], 1) << "a FLASH write went out";
             EXPECT_NE(e.bytes[1], 3) << "an EEPROM write went out";
         }
+}
+
+// A line that is no USB adapter (a built-in port, a pty) is never looked
+// up: the port list opens every built-in port to learn of it.
+TEST_F(AdapterReturnTest, ALineOnNoUsbAdapterIsNotLookedUpNorWaitedFor)
+{
+    present = {Adapter(sim.SlavePath(), "A10K1ABC", "1-1")};
+    int asked = 0;
+    frame = new CMainFrame;
+    frame->SetPortLister([&] {
+        ++asked;
+        return present;
+    });
+    ASSERT_TRUE(frame->LoadFrame());
+    frame->show();
+    ASSERT_TRUE(WaitUntil([&] { return sim.ReplyCount() >= apptest::kFirstRefreshReads; }));
+    Pull();
+    PlugIn("A10K1ABC", "1-1");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+    while (std::chrono::steady_clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(frame->Link().GetLineState(), LineState::Lost);
+    EXPECT_EQ(sim.RequestCount(), 0u);
 }
 
 } // namespace
