@@ -67,7 +67,8 @@ public:
     LineState GetLineState() const { return m_lineState.load(); }
     // Called on the reader thread, once, when the reader ends because the
     // line is gone. Set it before Open; it must not call back into the
-    // link's lifecycle (post to the owner's thread instead).
+    // link's lifecycle (post to the owner's thread instead), but may call
+    // SignalShutdown, which only ends the waits.
     void SetLineLostHandler(std::function<void()> handler);
 
     // Starts the reader thread on the open port.
