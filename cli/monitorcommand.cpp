@@ -92,7 +92,8 @@ void RunMonitor(const MonitorArguments& arguments, const CommandContext& context
 
     platform::ManualResetEvent neverSet;
     platform::Event& stop = context.cancel != nullptr ? context.cancel->Event() : neverSet;
-    EventPollClock clock(stop);
+    // A line that goes away ends the wait before the next poll as well.
+    EventPollClock clock(stop, &context.Link().ClosingEvent());
     uint64_t polls = 0;
     PollFields fields;
     const auto poll = [&] {
@@ -111,7 +112,10 @@ void RunMonitor(const MonitorArguments& arguments, const CommandContext& context
         try {
             RunPollLoop(
                 clock, [&] { return arguments.intervalMs; }, poll);
-            break;
+            if (context.Link().GetLineState() != LineState::Lost)
+                break;
+            // Gone during the wait: as a poll that met the gone line.
+            throw CZelException();
         } catch (const CCancelledException&) {
             throw;
         } catch (const CZelException&) {

@@ -77,6 +77,9 @@ public:
     // read and a pending write end at once, and so does every later one
     // until the next Open.
     void SignalShutdown() { m_closing.Set(); }
+    // Set from Close or SignalShutdown until the next Open: a wait of the
+    // link's owner that lists it ends with the link's own.
+    platform::Event& ClosingEvent() { return m_closing; }
 
     // Where a long operation's cancel comes from: while it is cancelled
     // every wait of a transaction (and the write and reset delays) ends at

@@ -153,4 +153,23 @@ TEST_F(ReconnectTest, ALineTheListCannotTellApartIsRefusedBeforeAnythingIsSent)
     }
 }
 
+// Unplugged while monitor waits for its next poll: the wait ends with the
+// line, not at the next poll a minute later.
+TEST_F(ReconnectTest, AnAdapterUnpluggedBetweenPollsEndsTheRunAtOnce)
+{
+    const std::string device = sim.SlavePath();
+    Start({"monitor", "throttle", "--interval", "60000"});
+    ASSERT_TRUE(WaitForReplies(1));
+    const auto pulled = std::chrono::steady_clock::now();
+    SetPresent({});
+    sim.Stop();
+    Join();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - pulled).count();
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(err.str(), "dynaskop-cli: the serial adapter " + device + " was unplugged\n");
+    EXPECT_EQ(LineCount(out.str()), 1u);
+    EXPECT_LT(seconds, 30.0);
+}
+
 } // namespace
