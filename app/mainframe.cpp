@@ -13,7 +13,9 @@
 #include "dialogs/portdlg.h"
 #include "dialogs/programdlg.h"
 #include "dialogs/savefiledialog.h"
+#include "link/adapteridentity.h"
 #include "link/serialport.h"
+#include "link/usbportpath.h"
 #include "model/errorlogexport.h"
 #include "pages/control.h"
 #include "pages/monitor.h"
@@ -49,6 +51,8 @@ constexpr char kLogPath[] = "Logs/Dynaskop.log";
 constexpr char kCommandId[] = "commandId";
 // How often a stop request looks again whether the dialogs have gone.
 constexpr int kStopRetryMs = 50;
+// How often the port list is looked at for a lost adapter.
+constexpr int kAdapterLookMs = 250;
 
 // The commands that need the open port to be of any use.
 constexpr int kPortCommands[] = {command::kReadFlash,   command::kWriteFlash, command::kReadEeprom,
@@ -119,13 +123,17 @@ bool CMainFrame::OnCreate()
     // not open keeps its name, for the settings and the next attempt.
     // The reader learns first that the line went; the window shows it from
     // its own thread.
-    m_link.SetLineLostHandler([this] {
-        QMetaObject::invokeMethod(this, &CMainFrame::ShowPortState, Qt::QueuedConnection);
-    });
+    m_link.SetLineLostHandler(
+        [this] { QMetaObject::invokeMethod(this, &CMainFrame::OnLineLost, Qt::QueuedConnection); });
+    m_adapterLook = new QTimer(this);
+    m_adapterLook->setInterval(kAdapterLookMs);
+    connect(m_adapterLook, &QTimer::timeout, this, &CMainFrame::TakeUpAdapter);
     m_lineInForce = LineStateFrom(m_stored);
     m_openOutcome = m_link.Open(m_options.port.value_or(m_stored.comPort), m_lineInForce);
     if (m_openOutcome.Opened() && m_openOutcome.settingsRefused)
         m_link.Port().GetLineSettings(m_lineInForce);
+    if (m_openOutcome.Opened())
+        RememberAdapter();
     if (!m_openOutcome.Opened()) {
         const std::string device = PortWithDevice(m_link.PortName());
         m_log.Log(2, "%s", ("Port " + device + " not opened: " + m_openOutcome.Reason()).c_str());
@@ -346,6 +354,13 @@ void CMainFrame::OnPort()
     CPortDlg dialog(m_link, LineInForce(), m_portLister(), this);
     connect(&dialog, &CPortDlg::Reopening, this, [this] { m_sheet->OnLineReopening(); });
     if (dialog.exec() == QDialog::Accepted && dialog.Outcome()) {
+        // The port chosen is the line from now on; a lost adapter is no
+        // longer waited for.
+        m_adapterLook->stop();
+        m_adapterCameBack = false;
+        m_adapterWatch.Forget();
+        if (m_link.IsOpen())
+            RememberAdapter();
         m_openOutcome = *dialog.Outcome();
         m_lineInForce = dialog.AppliedLine();
         m_sheet->OnLineReopened(m_link.IsOpen());
@@ -381,7 +396,10 @@ void CMainFrame::ShowPortState()
     PortStatus status;
     status.portName = m_link.PortName();
     status.open = m_link.IsOpen();
-    status.lost = m_link.GetLineState() == LineState::Lost;
+    // An adapter being waited for is lost until it is back, also while a
+    // first attempt to take it up again finds it not yet ready.
+    status.lost = m_link.GetLineState() == LineState::Lost || m_adapterWatch.Waiting();
+    status.cameBack = m_adapterCameBack;
     status.outcome = m_openOutcome;
     status.line = LineInForce();
     if (m_openOutcome.error == PortOpenError::NoPermission)
@@ -392,6 +410,59 @@ void CMainFrame::ShowPortState()
 void CMainFrame::ShowOutcome(const QString& text)
 {
     m_status->ShowOutcome(text);
+}
+
+void CMainFrame::RememberAdapter()
+{
+    // Only a line on a USB adapter is looked up in the port list: the list
+    // opens each built-in port to learn whether it is there, which would
+    // pulse DTR on every one of them at each start.
+    if (UsbPortPath(DevicePathFor(m_link.PortName())).empty())
+        m_adapterWatch.Forget();
+    else
+        m_adapterWatch.Opened(m_link.PortName());
+}
+
+void CMainFrame::OnLineLost()
+{
+    // Reopened or closed since the reader found the line gone.
+    if (m_link.GetLineState() == LineState::Lost) {
+        m_adapterCameBack = false;
+        m_adapterWatch.Lost();
+        if (m_adapterWatch.Waiting())
+            m_adapterLook->start();
+    }
+    ShowPortState();
+}
+
+void CMainFrame::TakeUpAdapter()
+{
+    if (!m_adapterWatch.Waiting()) {
+        m_adapterLook->stop();
+        return;
+    }
+    if (m_longOperations.IsRunning())
+        return;
+    const std::optional<std::string> path = m_adapterWatch.Look();
+    if (!path)
+        return;
+    // A poll still waiting on the gone line ends now, as one whose run is
+    // being reopened; its failure is not told.
+    m_link.SignalShutdown();
+    m_sheet->OnLineReopening();
+    const LinkOpenOutcome outcome = m_link.Open(*path, m_lineInForce);
+    m_sheet->OnLineReopened(m_link.IsOpen());
+    // A device that is there but not yet to be had (its permissions not
+    // yet set) is tried again at the next look.
+    if (outcome.Opened()) {
+        m_openOutcome = outcome;
+        RememberAdapter();
+        m_adapterLook->stop();
+        m_adapterCameBack = !outcome.settingsRefused;
+        m_log.Log(2, "%s", CameBackText(*path, LineInForce()).c_str());
+    }
+    ShowPortState();
+    UpdateCommandUi();
 }
 
 void CMainFrame::OnReset()

@@ -2,6 +2,7 @@
 
 #include "app/startoptions.h"
 #include "app/storedsettings.h"
+#include "link/adapterwatch.h"
 #include "link/link.h"
 #include "link/portlist.h"
 #include "log/logfile.h"
@@ -58,6 +59,8 @@ class MainFrame;
 //
 // The window cannot be maximised or resized; its size follows the page
 // container's. Everything here runs on the user-interface thread.
+class QTimer;
+
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -69,7 +72,8 @@ public:
     // Before LoadFrame: the command line's port for this run, and whether
     // the memory viewer's commands stay in the Tools menu.
     void SetStartOptions(const StartOptions& options) { m_options = options; }
-    // Where the port dialog's list of present devices comes from.
+    // Where the port dialog's list of present devices comes from, and
+    // where a lost adapter is looked for.
     void SetPortLister(std::function<std::vector<PresentPort>()> lister)
     {
         m_portLister = std::move(lister);
@@ -147,6 +151,16 @@ private:
     void TrimToolsMenu();
     void AddViewMenu();
     void AddParametersMenu();
+    // The open line's adapter, as the one to wait for should it go.
+    void RememberAdapter();
+    // The line went away: the status bar says so, and a known USB adapter
+    // is looked for until it comes back.
+    void OnLineLost();
+    // A look for the lost adapter: once the list has it again, under any
+    // name, the line is opened on it with the settings in force and a poll
+    // of the Monitor page goes on. Not under a long operation, which ends
+    // as failed first; nothing that failed is done again.
+    void TakeUpAdapter();
     int ComputeBandHeight() const;
     void PlaceWindow(const StoredSettings& stored);
     void TrackPageArea();
@@ -172,6 +186,9 @@ private:
     LinkOpenOutcome m_openOutcome;
     StartOptions m_options;
     std::function<std::vector<PresentPort>()> m_portLister = ListPresentPorts;
+    CAdapterWatch m_adapterWatch{[this] { return m_portLister(); }};
+    QTimer* m_adapterLook = nullptr; // runs while the watch waits
+    bool m_adapterCameBack = false;  // the open line is the lost adapter, taken up again
     LineSettings m_lineInForce;
     // As read at start-up: what the line keys are saved as when the port
     // is not open at closing time.

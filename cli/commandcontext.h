@@ -28,6 +28,9 @@ struct CommandContext {
     platform::CancelSource* cancel = nullptr; // set by SIGINT, SIGTERM and SIGHUP
     std::function<std::vector<PresentPort>()> listPorts = ListPresentPorts;
     ProgressSink* progress = nullptr; // the row of a run on several ports
+    // Where a command tells what happens to its line while it runs (monitor
+    // --reconnect); nullptr for nowhere.
+    std::ostream* err = nullptr;
 
     // The one controller of a command that takes one port.
     CLink& Link() const { return *links.front(); }

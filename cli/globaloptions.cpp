@@ -3,6 +3,7 @@
 #include "cli/argumentvalue.h"
 #include "cli/clierror.h"
 #include "cli/invocation.h"
+#include "link/lineform.h"
 #include "link/networkport.h"
 #include "link/portname.h"
 #include "link/settingtable.h"
@@ -46,6 +47,36 @@ const char* const kNetworkPortHelp =
     "                    RFC 2217, the line set from here) or socket://HOST:PORT (raw TCP,\n"
     "                    the server's line settings); HOST a name, an IPv4 address or\n"
     "                    [IPv6]. upgrade, diff and restore take several --port.\n";
+// "none, xonxoff, rts or both".
+std::string HandshakeChoices()
+{
+    std::string text;
+    for (std::size_t i = 0; i < kHandshakeNames.size(); ++i)
+        text += (i == 0                            ? ""
+                 : i + 1 == kHandshakeNames.size() ? " or "
+                                                   : ", ") +
+                std::string(kHandshakeNames[i]);
+    return text;
+}
+
+// "N, O or E".
+std::string ParityChoices()
+{
+    std::string text;
+    for (int i = 0; i < kOfferedParities; ++i)
+        text += (i == 0                      ? ""
+                 : i + 1 == kOfferedParities ? " or "
+                                             : ", ") +
+                std::string(1, kParityLetters[i]);
+    return text;
+}
+
+// "data bits 5-8, parity N, O or E, stop bits 1 or 2".
+std::string FrameChoices()
+{
+    return "data bits " + RangeText(settings::kDataBits) + ", parity " + ParityChoices() +
+           ", stop bits 1 or 2";
+}
 
 } // namespace
 
@@ -58,6 +89,21 @@ const std::vector<GlobalOption>& GlobalOptions()
         {"--baud", "N", "line rate, " + RangeAndDefault(kBaudRate),
          [](Invocation& inv, const OptionToken& o) {
              inv.link.baudRate = SettingValue(o, kBaudRate);
+         }},
+        {"--line", "FRAME", FrameChoices() + " (default " + FrameText(LineSettings{}) + ")",
+         [](Invocation& inv, const OptionToken& o) {
+             if (!ParseFrame(o.value, inv.link.line))
+                 throw CCliError::Usage(o.name + ": '" + o.value + "' is not " + FrameChoices() +
+                                        " (such as 7E1)");
+         }},
+        {"--handshake", "MODE",
+         HandshakeChoices() + " (default " + kHandshakeNames[HandshakeOf(LineSettings{})] + ")",
+         [](Invocation& inv, const OptionToken& o) {
+             const std::optional<int> choice = HandshakeNamed(o.value);
+             if (!choice)
+                 throw CCliError::Usage(o.name + ": '" + o.value + "' is not one of " +
+                                        HandshakeChoices());
+             SetHandshake(*choice, inv.link.line);
          }},
         {"--retries", "N",
          "attempts per transaction, and waits per attempt, " + RangeAndDefault(kRetries),

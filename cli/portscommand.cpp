@@ -35,7 +35,8 @@ std::string PortsJson(const std::vector<PresentPort>& ports)
                         {"serial_number", port.serialNumber},
                         {"usb_vendor_id", UsbId(port.usbVendorId)},
                         {"usb_product_id", UsbId(port.usbProductId)},
-                        {"transport", port.transport}});
+                        {"transport", port.transport},
+                        {"system_console", port.systemConsole}});
     // A device's strings are whatever its firmware holds; one that is not
     // UTF-8 must not cost the whole answer.
     return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
@@ -69,8 +70,10 @@ const CommandDescriptor& PortsCommand()
                    "  --json  [{\"path\":\"/dev/ttyUSB0\",\"description\":\"FT232R USB UART\",\n"
                    "          \"manufacturer\":\"FTDI\",\"serial_number\":\"A10K1ABC\",\n"
                    "          \"usb_vendor_id\":\"0403\",\"usb_product_id\":\"6001\",\n"
-                   "          \"transport\":\"usb\"}]\n"
-                   "          an id not known is null; transport is usb, native or bluetooth\n",
+                   "          \"transport\":\"usb\",\"system_console\":false}]\n"
+                   "          an id not known is null; transport is usb, native or bluetooth\n"
+                   "The line the system's console runs on is marked \"(system console)\" (in\n"
+                   "JSON \"system_console\":true); the tool never opens it.\n",
         .run = Done(RunPorts),
     });
     return spec;

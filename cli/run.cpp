@@ -6,6 +6,7 @@
 #include "cli/invocation.h"
 #include "cli/runlog.h"
 #include "cli/session.h"
+#include "link/adapteridentity.h"
 #include "link/zelexception.h"
 #include "model/messagetext.h"
 #include "platform/programinfo.h"
@@ -39,6 +40,17 @@ public:
         return links;
     }
 
+    // A run that failed because a line went away says so, for the first
+    // such port, and ends as a local failure. What the command said of how
+    // far it got (an upgrade's "upgrade again to finish") follows.
+    void ThrowIfUnplugged(const std::string& commandSaid = "") const
+    {
+        for (const std::unique_ptr<CSession>& session : m_sessions)
+            if (session->Unplugged())
+                throw CCliError::Local(UnpluggedText(session->Link().PortName()) +
+                                       (commandSaid.empty() ? "" : ": " + commandSaid));
+    }
+
     void Close()
     {
         for (const std::unique_ptr<CSession>& session : m_sessions)
@@ -68,11 +80,25 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             return static_cast<int>(ExitCode::Done);
         }
         CSessions sessions(invocation, environment, err);
-        const CommandContext context{sessions.Links(), out, environment.progressTerminal,
-                                     environment.cancel, environment.listPorts};
+        const CommandContext context{sessions.Links(),
+                                     out,
+                                     environment.progressTerminal,
+                                     environment.cancel,
+                                     environment.listPorts,
+                                     nullptr,
+                                     &err};
         // The commands that end in more than done or failed return their
         // status; the others are done when they return.
-        const ExitCode code = invocation.command->run(invocation.arguments, context);
+        ExitCode code = ExitCode::Done;
+        try {
+            code = invocation.command->run(invocation.arguments, context);
+        } catch (const CCliError& e) {
+            sessions.ThrowIfUnplugged(e.what());
+            throw;
+        } catch (...) {
+            sessions.ThrowIfUnplugged();
+            throw;
+        }
         sessions.Close();
         out << std::flush;
         return static_cast<int>(code);

@@ -1,6 +1,7 @@
 #include "cli/session.h"
 
 #include "cli/clierror.h"
+#include "link/lineform.h"
 #include "link/networkport.h"
 #include "link/portname.h"
 
@@ -12,11 +13,15 @@ CSession::CSession(const LinkOptions& options, const std::string& port, CLog& lo
     // and a network port's URL stands as it is.
     const std::string named = PortWithDevice(port);
     const std::string device = named == port && !IsNetworkPortName(port) ? "'" + port + "'" : named;
-    // 8N1 without flow control, which is what the controller speaks.
-    LineSettings line;
-    line.baudRate = options.baudRate;
+    // 8N1 without flow control unless told otherwise, which is what the
+    // controller speaks.
+    const LineSettings line = options.Line();
     // Set first, so that a stop signal also ends a connection being made.
     m_link.SetCancelSource(cancel);
+    // An adapter pulled out ends the run at once: every wait of the link
+    // ends, so the transaction under way fails without its retries and
+    // nothing more is sent.
+    m_link.SetLineLostHandler([this] { m_link.SignalShutdown(); });
     const LinkOpenOutcome outcome = m_link.Open(port, line);
     if (cancel != nullptr && cancel->IsCancelled())
         throw CCancelledException();
@@ -24,8 +29,15 @@ CSession::CSession(const LinkOptions& options, const std::string& port, CLog& lo
         throw CCliError::Local("cannot open port " + device + ": " + outcome.Reason());
     if (outcome.settingsRefused) {
         m_link.Close();
-        throw CCliError::Usage("--baud: " + device + " does not take " +
-                               std::to_string(options.baudRate) + " baud");
+        // The rate alone, as it was asked for, when nothing else was.
+        LineSettings rateOnly;
+        rateOnly.baudRate = line.baudRate;
+        if (line == rateOnly)
+            throw CCliError::Usage("--baud: " + device + " does not take " +
+                                   std::to_string(options.baudRate) + " baud");
+        throw CCliError::Usage("--line, --handshake: " + device + " does not take " +
+                               LineShortForm(line) + " with handshake " +
+                               kHandshakeNames[HandshakeOf(line)]);
     }
     m_link.SetRetries(options.retries);
     m_link.SetRetryDelay(options.retryDelayMs);

@@ -11,6 +11,9 @@
 // source on every wait. Made after the whole command line has been
 // checked, so that a refused command never opens the device.
 //
+// A line that goes away ends every wait of the link at once, from the
+// reader's thread: the run then fails without its retries.
+//
 // Threads: the owning thread only (the link's reader runs on its own).
 class CSession {
 public:
@@ -23,6 +26,8 @@ public:
     CSession& operator=(const CSession&) = delete;
 
     CLink& Link() { return m_link; }
+    // The line went away under the run (a hang-up, the adapter pulled).
+    bool Unplugged() const { return m_link.GetLineState() == LineState::Lost; }
 
     // Every pending wait ends, then the port is closed; the device is free
     // for the next program at once.

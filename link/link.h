@@ -68,7 +68,8 @@ public:
     LineState GetLineState() const { return m_lineState.load(); }
     // Called on the reader thread, once, when the reader ends because the
     // line is gone. Set it before Open; it must not call back into the
-    // link's lifecycle (post to the owner's thread instead).
+    // link's lifecycle (post to the owner's thread instead), but may call
+    // SignalShutdown, which only ends the waits.
     void SetLineLostHandler(std::function<void()> handler);
 
     // Starts the reader thread on the open port.
@@ -77,6 +78,9 @@ public:
     // read and a pending write end at once, and so does every later one
     // until the next Open.
     void SignalShutdown() { m_closing.Set(); }
+    // Set from Close or SignalShutdown until the next Open: a wait of the
+    // link's owner that lists it ends with the link's own.
+    platform::Event& ClosingEvent() { return m_closing; }
 
     // Where a long operation's cancel comes from: while it is cancelled
     // every wait of a transaction (and the write and reset delays) ends at

@@ -21,7 +21,9 @@
  *   dialogs/portdlg.cpp  CPortDlg::accept (Reopening, CLink::Open, then OnLineReopened
  *                        from CMainFrame::OnPort)
  *   app/mainframe.cpp    CMainFrame's constructor (the stop source set on the link),
- *                        CMainFrame::closeEvent (ClosePages, SignalShutdown, Close)
+ *                        CMainFrame::closeEvent (ClosePages, SignalShutdown, Close),
+ *                        CMainFrame::TakeUpAdapter (SignalShutdown, then as the port
+ *                        dialog's reopen)
  *   dialogs/longoperation.cpp  a long operation: the stop source's PassOnTo(&its
  *                        source), SetCancelSource(&its source), its transactions,
  *                        SetCancelSource(the stop source), PassOnTo(nullptr), the
@@ -562,7 +564,12 @@ proctype Ui()
         :: !pgPolling -> StartPolling()         /* St&art */
         :: !pgPolling ->                        /* &Refresh */
             ReadTransaction(outcome)
-        :: true ->                              /* the port dialog's OK */
+        :: true ->                              /* the port dialog's OK, or a lost */
+            /* adapter taken up again, which first ends every wait (SignalShutdown) */
+            if
+            :: closing = 1
+            :: skip
+            fi;
             /* OnLineReopening */
             if
             :: pgPolling && !pgClosed ->

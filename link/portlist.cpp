@@ -80,5 +80,7 @@ std::string PortSummary(const PresentPort& port)
         line += "  " + name;
     if (!details.empty())
         line += (name.empty() ? "  (" : " (") + details + ")";
+    if (port.systemConsole)
+        line += (line == port.path ? "  " : " ") + std::string("(system console)");
     return OneLine(line);
 }

@@ -15,6 +15,10 @@ struct PresentPort {
     std::string serialNumber; // USB serial number, "" when unknown
     std::optional<uint16_t> usbVendorId, usbProductId;
     std::string transport; // "usb", "native", "bluetooth"
+    // The kernel's console runs on it: the port is shown, but never opened.
+    bool systemConsole = false;
+    // The USB port the adapter is plugged into ("1-1.2"), "" when unknown.
+    std::string usbPortPath{};
 };
 
 // The serial devices the system knows of, as libserialport finds them under
@@ -35,6 +39,7 @@ bool PortPathBefore(const std::string& a, const std::string& b);
 //   "/dev/ttyUSB0  FT232R USB UART (0403:6001, serial A10K1ABC)"
 // The name is the description, else the manufacturer; the ids (when both
 // are known) are four lower-case hex digits each, as lsusb writes them; just
-// the path when nothing is known. Control characters a device reports in its
+// the path when nothing is known; "(system console)" last for the line the
+// system's console runs on. Control characters a device reports in its
 // strings show as spaces, so the summary stays one line.
 std::string PortSummary(const PresentPort& port);

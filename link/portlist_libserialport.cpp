@@ -1,6 +1,9 @@
 // The ports present, as libserialport finds them.
 #include "link/portlist.h"
 
+#include "link/systemconsole.h"
+#include "link/usbportpath.h"
+
 #include <libserialport.h>
 
 #include <algorithm>
@@ -45,6 +48,7 @@ PresentPort Describe(const sp_port* port)
             p.usbVendorId = static_cast<uint16_t>(vid);
             p.usbProductId = static_cast<uint16_t>(pid);
         }
+        p.usbPortPath = UsbPortPath(p.path);
     }
     if (p.description.empty()) {
         // Where libserialport knows nothing better it describes a port by
@@ -54,6 +58,7 @@ PresentPort Describe(const sp_port* port)
         if (description != deviceName)
             p.description = description;
     }
+    p.systemConsole = IsSystemConsolePath(p.path);
     return p;
 }
 

@@ -9,6 +9,7 @@ const char* PortOpenErrorText(PortOpenError error)
     case PortOpenError::NoPermission:
         return "no permission to open it (is the user in the dialout group?)";
     case PortOpenError::NotSerialLine: return "not a serial line";
+    case PortOpenError::SystemConsole: return "it is the system console";
     case PortOpenError::AlreadyOpen: return "already open";
     case PortOpenError::BadName: return "not a port name";
     case PortOpenError::NoSuchHost: return "no such host";

@@ -8,6 +8,7 @@ enum class PortOpenError {
     InUse,             // another program (or another port of this one) holds it
     NoPermission,      // the user may not open it (not in the dialout group)
     NotSerialLine,     // a directory, a plain file, /dev/null, a console
+    SystemConsole,     // a serial line the kernel's console runs on
     AlreadyOpen,       // this port has it open already
     BadName,           // a network port's name that is no URL of the two forms (detail says why)
     NoSuchHost,        // the host name of a network port resolves to no address

@@ -4,6 +4,7 @@
 
 #include "link/portname.h"
 #include "link/serialline.h"
+#include "link/systemconsole.h"
 #include "platform/filesystem.h"
 #include "platform/tickcount.h"
 #include "platform/waitany.h"
@@ -90,6 +91,8 @@ PortOpenError CSerialDevice::Open(const LineWaits&, std::string* detail)
     struct stat device {};
     if (::fstat(fd, &device) != 0 || !S_ISCHR(device.st_mode) || IsConsoleOrOwnTerminal(device))
         return Refuse(fd, PortOpenError::NotSerialLine, 0, detail);
+    if (IsSystemConsole(::major(device.st_rdev), ::minor(device.st_rdev)))
+        return Refuse(fd, PortOpenError::SystemConsole, 0, detail);
     // The device is not shared: TIOCEXCL keeps other users out, and flock
     // also keeps out root (which TIOCEXCL lets through) and this process's
     // own second opening.

@@ -16,7 +16,8 @@ uint64_t EventPollClock::Now()
 bool EventPollClock::WaitForStop(uint64_t ms)
 {
     const int timeout = static_cast<int>(std::min<uint64_t>(ms, INT_MAX));
-    return platform::WaitAny({&m_stop}, {}, timeout).status != platform::WaitStatus::Timeout;
+    return platform::WaitAny({&m_stop, m_alsoStop}, {}, timeout).status !=
+           platform::WaitStatus::Timeout;
 }
 
 CPoller::CPoller(CLink& link, CLog& monitorLog) : m_link(link), m_log(monitorLog) {}

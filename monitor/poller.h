@@ -17,12 +17,18 @@ class Event;
 // when the stop event is set.
 class EventPollClock : public PollClock {
 public:
-    explicit EventPollClock(platform::Event& stop) : m_stop(stop) {}
+    // alsoStop, where given, ends the wait too (the link's closing, which
+    // the command line's link sets when its line goes).
+    explicit EventPollClock(platform::Event& stop, platform::Event* alsoStop = nullptr)
+        : m_stop(stop), m_alsoStop(alsoStop)
+    {
+    }
     uint64_t Now() override;
     bool WaitForStop(uint64_t ms) override;
 
 private:
     platform::Event& m_stop;
+    platform::Event* m_alsoStop;
 };
 
 // The Monitor's poller: a thread that polls the ticked gauges at the

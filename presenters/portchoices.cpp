@@ -1,13 +1,11 @@
 #include "presenters/portchoices.h"
 
+#include "link/lineform.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace {
-
-// The RTS modes of LineSettings::rtsControl that the dialog sets.
-constexpr uint8_t kRtsDisabled = 0;
-constexpr uint8_t kRtsHandshake = 2;
 
 constexpr int kFirstDataBits = 5;
 
@@ -45,11 +43,9 @@ PortChoices ChoicesFor(const std::string& portName, const LineSettings& line)
     if (c.port == PortChoices::kNamedPorts)
         c.otherName = portName;
 
-    // RTS merely held on, without the handshake, reads as no handshake.
-    const bool rtsHandshake = line.rtsControl == kRtsHandshake;
-    c.handshake = (line.outXonXoff ? 1 : 0) + (rtsHandshake ? 2 : 0);
+    c.handshake = HandshakeOf(line);
     c.baudPosition = BaudRatePosition(line.baudRate);
-    if (line.parity <= 2)
+    if (line.parity < kOfferedParities)
         c.parity = line.parity;
     c.dataBits =
         std::clamp<int>(line.byteSize, kFirstDataBits, kFirstDataBits + 3) - kFirstDataBits;
@@ -70,8 +66,7 @@ std::string PortNameOf(const PortChoices& choices)
 LineSettings LineFrom(const PortChoices& choices, const LineSettings& line)
 {
     LineSettings out = line;
-    out.outXonXoff = TakesXonXoff(choices.handshake);
-    out.rtsControl = (choices.handshake & 2) != 0 ? kRtsHandshake : kRtsDisabled;
+    SetHandshake(choices.handshake, out);
     out.baudRate = kBaudRateTable[static_cast<std::size_t>(
         std::clamp(choices.baudPosition, 0, static_cast<int>(kBaudRateTable.size()) - 1))];
     if (choices.parity)

@@ -20,6 +20,8 @@ std::string Remedy(const LinkOpenOutcome& outcome, const std::string& deviceGrou
                "), and has logged out and in again.";
     }
     case PortOpenError::NotSerialLine: return "Choose the device of a serial port or adapter.";
+    case PortOpenError::SystemConsole:
+        return "The system's console runs on this line; choose the port the controller is on.";
     case PortOpenError::NoSuchHost:
         return "Check the host's name, and that this computer reaches the network the serial "
                "server is on.";

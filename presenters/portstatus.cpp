@@ -1,11 +1,11 @@
 #include "presenters/portstatus.h"
 
+#include "link/adapteridentity.h"
+#include "link/lineform.h"
 #include "link/networkport.h"
 #include "link/serialport.h"
 
 namespace {
-
-constexpr char kParityLetters[] = "NOEMS";
 
 std::string Device(const std::string& portName)
 {
@@ -23,6 +23,7 @@ std::string ClosedReason(const PortStatus& s)
         return "closed, no permission (join the group " +
                (s.deviceGroup.empty() ? std::string("dialout") : s.deviceGroup) + ")";
     case PortOpenError::NotSerialLine: return "closed, not a serial line";
+    case PortOpenError::SystemConsole: return "closed, it is the system console";
     case PortOpenError::BadName:
     case PortOpenError::NoSuchHost:
     case PortOpenError::ConnectionRefused:
@@ -34,13 +35,6 @@ std::string ClosedReason(const PortStatus& s)
 }
 
 } // namespace
-
-std::string LineShortForm(const LineSettings& line)
-{
-    const char parity = line.parity < sizeof kParityLetters - 1 ? kParityLetters[line.parity] : '?';
-    const char* stop = line.stopBits == 2 ? "2" : line.stopBits == 1 ? "1.5" : "1";
-    return std::to_string(line.baudRate) + " " + std::to_string(line.byteSize) + parity + stop;
-}
 
 bool HasServersLineSettings(const std::string& portName)
 {
@@ -54,6 +48,8 @@ std::string PortStatusText(const PortStatus& s)
     if (s.lost) {
         state = IsNetworkPortName(s.portName) ? "lost (the connection went away)"
                                               : "lost (the cable or adapter went away)";
+    } else if (s.open && s.cameBack) {
+        return CameBackText(s.portName, s.line);
     } else if (s.open && HasServersLineSettings(s.portName)) {
         state = "open (the server's line settings)";
     } else if (s.open) {

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "link/lineform.h"
 #include "link/linesettings.h"
 #include "link/linkopenoutcome.h"
 
 #include <string>
-
-// The line settings in the short form a technician knows: "9600 8N1",
-// "19200 7E2", "2400 8M1.5".
-std::string LineShortForm(const LineSettings& line);
 
 // A port whose line runs as its server has set it (socket://HOST:PORT):
 // what the tool asks of the line does not reach it.
@@ -22,12 +19,15 @@ bool HasServersLineSettings(const std::string& portName);
 //   "rfc2217://bench-7:4001: closed, connection refused"
 //   "socket://bench-7:4002: open (the server's line settings)"
 //   "rfc2217://bench-7:4001: lost (the connection went away)"
-// lost means the line went away while open; line is the open line's
+//   "/dev/ttyUSB1: open again, 9600 8N1 (the adapter came back)"
+// lost means the line went away while open; cameBack that the open line is
+// a lost adapter taken up again by itself; line is the open line's
 // settings; deviceGroup is the group owning the device, "" when unknown.
 struct PortStatus {
     std::string portName;
     bool open = false;
     bool lost = false;
+    bool cameBack = false;
     LinkOpenOutcome outcome; // how the last opening went
     LineSettings line;
     std::string deviceGroup;

@@ -7,6 +7,8 @@
 #include "pages/monitor.h"
 #include "pages/propsheet.h"
 #include "tests/app/framefixture.h"
+#include "tests/support/fakesysfs.h"
+#include "tests/support/ptypair.h"
 #include "widgets/controlid.h"
 
 #include <QAbstractItemView>
@@ -18,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 using apptest::FrameTest;
 using apptest::SeenBox;
@@ -221,7 +224,8 @@ TEST_F(PortDlgTest, ALowerCaseComNameIsItsButtonAndOkNamesItInCapitals)
 struct RefusedCase {
     const char* name;
     // Made in the scratch folder; empty for the path as given.
-    enum class Make { Nothing, Directory, File, Given } make;
+    // Console: a line of its own that the system's console list names.
+    enum class Make { Nothing, Directory, File, Given, Console } make;
     std::string path;
     const char* reason;
 };
@@ -243,6 +247,15 @@ TEST_P(PortDlgRefusedTest, TheMessageNamesTheDeviceAndWhyAndThePortStaysClosed)
         std::filesystem::create_directory(path);
     if (c.make == RefusedCase::Make::File)
         std::ofstream(path) << "not a line\n";
+    PtyPair console;
+    std::optional<FakeSysfs> sysfs;
+    if (c.make == RefusedCase::Make::Console) {
+        ASSERT_TRUE(console.Ok());
+        sysfs.emplace();
+        ASSERT_TRUE(sysfs->AddTty("ttyS0", console.SlavePath()));
+        sysfs->SetActiveConsoles("tty0 ttyS0");
+        path = console.SlavePath();
+    }
     StartAndRefresh();
 
     SeenBox box;
@@ -281,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Missing", RefusedCase::Make::Nothing, "no-such-device", "no such device"},
         RefusedCase{"Directory", RefusedCase::Make::Directory, "folder", "not a serial line"},
         RefusedCase{"PlainFile", RefusedCase::Make::File, "plain.txt", "not a serial line"},
-        RefusedCase{"DevNull", RefusedCase::Make::Given, "/dev/null", "not a serial line"}),
+        RefusedCase{"DevNull", RefusedCase::Make::Given, "/dev/null", "not a serial line"},
+        RefusedCase{"SystemConsole", RefusedCase::Make::Console, "", "it is the system console"}),
     [](const testing::TestParamInfo<RefusedCase>& p) { return std::string(p.param.name); });
 
 TEST_F(PortDlgTest, ADeviceHeldByAnotherProgramOrGoneWhileTheDialogIsOpenIsSaidSo)

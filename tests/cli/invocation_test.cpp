@@ -44,6 +44,36 @@ TEST(Invocation, OptionsTakeValuesEitherWayAndStandOnEitherSide)
     EXPECT_EQ(inv.link.logLevel, 5);
 }
 
+TEST(Invocation, LineAndHandshakeOptionsSetTheLineTheDeviceOpensWith)
+{
+    struct Case {
+        std::vector<std::string> args;
+        uint8_t byteSize, parity, stopBits;
+        bool outXonXoff;
+        uint8_t rtsControl;
+    };
+    const Case cases[] = {
+        {{}, 8, 0, 0, false, 0},
+        {{"--line", "7E1"}, 7, 2, 0, false, 0},
+        {{"--line=5o2", "--handshake", "xonxoff"}, 5, 1, 2, true, 0},
+        {{"--line", "6N1", "--handshake", "rts"}, 6, 0, 0, false, 2},
+        {{"--handshake=both", "--line", "8e2"}, 8, 2, 2, true, 2},
+        {{"--handshake", "both", "--handshake", "none"}, 8, 0, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--baud", "19200", "info"});
+        const LineSettings line = ParseInvocation(args).link.Line();
+        const std::string name = testing::PrintToString(c.args);
+        EXPECT_EQ(line.baudRate, 19200u) << name;
+        EXPECT_EQ(line.byteSize, c.byteSize) << name;
+        EXPECT_EQ(line.parity, c.parity) << name;
+        EXPECT_EQ(line.stopBits, c.stopBits) << name;
+        EXPECT_EQ(line.outXonXoff, c.outXonXoff) << name;
+        EXPECT_EQ(line.rtsControl, c.rtsControl) << name;
+    }
+}
+
 TEST(Invocation, DoubleDashLetsAFileNameStartWithADash)
 {
     const Invocation inv = ParseInvocation({"export-errors", "--", "--errors.txt"});

@@ -48,19 +48,34 @@ TEST_F(PortsTest, TextIsOneSummaryLineAPortInTheListsOrder)
 TEST_F(PortsTest, JsonIsOneArrayOnOneLineWithIdsAsHexText)
 {
     std::vector<PresentPort> present = kTwoAdapters;
-    present.push_back({"/dev/ttyS0", "", "", "", {}, {}, "native"});
+    present.push_back({"/dev/ttyS0", "", "", "", {}, {}, "native", true});
     ASSERT_EQ(RunWith({"--json", "ports"}, present), 0) << err.str();
     EXPECT_EQ(out.str(),
               "[{\"path\":\"/dev/ttyUSB0\",\"description\":\"FT232R USB UART\","
               "\"manufacturer\":\"FTDI\",\"serial_number\":\"A10K1ABC\","
-              "\"usb_vendor_id\":\"0403\",\"usb_product_id\":\"6001\",\"transport\":\"usb\"},"
+              "\"usb_vendor_id\":\"0403\",\"usb_product_id\":\"6001\",\"transport\":\"usb\","
+              "\"system_console\":false},"
               "{\"path\":\"/dev/ttyUSB1\",\"description\":\"CP2102 USB to UART Bridge Controller\","
               "\"manufacturer\":\"Silicon Labs\",\"serial_number\":\"0001\","
-              "\"usb_vendor_id\":\"10c4\",\"usb_product_id\":\"ea60\",\"transport\":\"usb\"},"
+              "\"usb_vendor_id\":\"10c4\",\"usb_product_id\":\"ea60\",\"transport\":\"usb\","
+              "\"system_console\":false},"
               "{\"path\":\"/dev/ttyS0\",\"description\":\"\",\"manufacturer\":\"\","
               "\"serial_number\":\"\",\"usb_vendor_id\":null,\"usb_product_id\":null,"
-              "\"transport\":\"native\"}]\n");
+              "\"transport\":\"native\",\"system_console\":true}]\n");
     EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(PortsTest, TheSystemConsoleIsMarkedNotOfferedPlainly)
+{
+    std::vector<PresentPort> present = kTwoAdapters;
+    present.insert(present.begin(), {"/dev/ttyS0", "", "", "", {}, {}, "native", true});
+    present.insert(present.begin() + 1, {"/dev/ttyS1", "16550A", "", "", {}, {}, "native", true});
+    ASSERT_EQ(RunWith({"ports"}, present), 0) << err.str();
+    EXPECT_EQ(out.str(),
+              "/dev/ttyS0  (system console)\n"
+              "/dev/ttyS1  16550A (system console)\n"
+              "/dev/ttyUSB0  FT232R USB UART (0403:6001, serial A10K1ABC)\n"
+              "/dev/ttyUSB1  CP2102 USB to UART Bridge Controller (10c4:ea60, serial 0001)\n");
 }
 
 TEST_F(PortsTest, NoPortsIsAnAnswerNotAFailure)

@@ -1,10 +1,12 @@
-// The cable pulled (the simulator's end of the line gone, its pty closed)
-// and, separately, the controller frozen (the simulator stopped, its pty
-// still there) in the middle of each kind of work dynaskop-cli does: the
-// run ends with "Motor controller is not responding" and exit status 1
-// within its retries, never hangs, and once the controller is back the
-// same command, run again, succeeds (an upgrade then finishes from the
-// bootloader).
+// The adapter pulled (the simulator's end of the line gone, its pty closed:
+// the line hangs up as a USB adapter's does when it is unplugged) and,
+// separately, the controller frozen (the simulator stopped, its pty still
+// there) in the middle of each kind of work dynaskop-cli does. A pulled
+// adapter ends the run at once with "the serial adapter ... was unplugged"
+// and exit status 3, a frozen controller with "Motor controller is not
+// responding" and exit status 1 within its retries; neither hangs, and
+// once the controller is back the same command, run again, succeeds (an
+// upgrade then finishes from the bootloader).
 #include "tests/cli/clirun.h"
 #include "tests/cli/simserver.h"
 #include "tests/support/childprocess.h"
@@ -20,6 +22,7 @@
 
 using namespace clitest;
 using testing::HasSubstr;
+using testing::StartsWith;
 
 namespace {
 
@@ -85,6 +88,7 @@ TEST_P(CliCablePull, EndsWithoutAnswerAndTheSameRunSucceedsOnceTheControllerIsBa
 {
     const PullCase& c = GetParam();
     const std::size_t before = sim->Requests().size();
+    const std::string pty = sim->Pty();
     CliProcess cli(Args(c.command));
     ASSERT_TRUE(cli.Started());
     ASSERT_GE(sim->WaitForRequests(before + c.requestsBefore, 30000).size(),
@@ -98,8 +102,16 @@ TEST_P(CliCablePull, EndsWithoutAnswerAndTheSameRunSucceedsOnceTheControllerIsBa
     const std::optional<int> status = cli.Wait(30000);
     ASSERT_TRUE(status.has_value()) << "the run did not end";
     const double seconds = static_cast<double>(testsupport::NowMicros() - pulled) / 1e6;
-    EXPECT_EQ(*status, 1) << cli.Stderr();
-    EXPECT_THAT(cli.Stderr(), HasSubstr("otor controller is not responding"));
+    if (c.pull == Pull::Hangup) {
+        EXPECT_EQ(*status, 3) << cli.Stderr();
+        // One line; an upgrade adds how far it got.
+        EXPECT_EQ(Lines(cli.Stderr()).size(), 1u) << cli.Stderr();
+        EXPECT_THAT(cli.Stderr(),
+                    StartsWith("dynaskop-cli: the serial adapter " + pty + " was unplugged"));
+    } else {
+        EXPECT_EQ(*status, 1) << cli.Stderr();
+        EXPECT_THAT(cli.Stderr(), HasSubstr("otor controller is not responding"));
+    }
     // Two attempts of up to three waits of 100 ms for each transaction
     // still open; the rest is the line's and the process's own time.
     EXPECT_LT(seconds, 10.0);

@@ -175,6 +175,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--log-level", "6", "info"}, {"--log-level", "0-5"}},
         BadCase{{"--baud", "fast", "info"}, {"--baud", "not a number"}},
         BadCase{{"--baud", "0", "info"}, {"--baud", "50-4000000"}},
+        BadCase{{"--line", "9N1", "info"}, {"--line", "'9N1'", "data bits 5-8"}},
+        BadCase{{"--line", "8M1", "info"}, {"--line", "'8M1'", "parity N, O or E"}},
+        BadCase{{"--line", "8N3", "info"}, {"--line", "'8N3'", "stop bits 1 or 2"}},
+        BadCase{{"--line", "8N1.5", "info"}, {"--line", "'8N1.5'"}},
+        BadCase{{"--line", "", "info"}, {"--line", "''"}},
+        BadCase{{"--handshake", "RTS/CTS", "info"},
+                {"--handshake", "'RTS/CTS'", "none, xonxoff, rts or both"}},
+        // A pty keeps 8 data bits without parity only: the frame is refused.
+        BadCase{{"--line", "7E1", "info"}, {"--line, --handshake", "does not take 9600 7E1"}},
         BadCase{{"info", "--log"}, {"--log needs FILE"}}));
 
 TEST(CliHelp, ToolAndEveryCommandHaveHelpAndNothingIsOpened)

@@ -16,6 +16,7 @@ using namespace clitest;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::MatchesRegex;
+using testing::StartsWith;
 
 namespace {
 
@@ -139,6 +140,7 @@ TEST_F(CliUpgrade, AnUpgradeCutOffByTheControllersEndIsFinishedByTheNextRun)
     auto sim =
         std::make_unique<SimServer>(std::vector<std::string>{"--save", images, "--baud", "9600"});
     ASSERT_TRUE(sim->Ok());
+    const std::string pty = sim->Pty();
     CliProcess cli(At(sim->Pty(), {"--no-backup", "upgrade", "program.hex"}));
     ASSERT_TRUE(cli.Started());
     // The mode, the start address and its read-back, the reset, a poll,
@@ -148,8 +150,12 @@ TEST_F(CliUpgrade, AnUpgradeCutOffByTheControllersEndIsFinishedByTheNextRun)
 
     const std::optional<int> status = cli.Wait(20000);
     ASSERT_TRUE(status.has_value()) << "the upgrade did not end";
-    EXPECT_EQ(*status, 1);
-    EXPECT_THAT(cli.Stderr(), HasSubstr("Upgrade failed"));
+    // The line hung up: the adapter is told as unplugged, with how far the
+    // upgrade got.
+    EXPECT_EQ(*status, 3);
+    EXPECT_EQ(Lines(cli.Stderr()).size(), 1u) << cli.Stderr();
+    EXPECT_THAT(cli.Stderr(), StartsWith("dynaskop-cli: the serial adapter " + pty +
+                                         " was unplugged: Upgrade failed"));
     EXPECT_THAT(cli.Stderr(), HasSubstr("upgrade again to finish"));
 
     sim = std::make_unique<SimServer>(std::vector<std::string>{"--load", images});

@@ -6,10 +6,13 @@
 #include "model/throttletable.h"
 #include "platform/cancelsource.h"
 #include "sim/simcontroller.h"
+#include "tests/support/fakesysfs.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -117,6 +120,47 @@ TEST_F(RunTest, InterruptedWriteSaysHowFarTheTableWasRewritten)
                          "to entry 19 rewritten, entry 20 perhaps, the rest as they were\n");
     EXPECT_EQ(sim.Flash(0x1000 + 19), 0x3400 + 50); // SCurve's entry 19
     EXPECT_EQ(sim.Flash(0x1000 + 21), 0x3400 + 22); // still Linear's
+}
+
+// The line the system's console runs on is refused as a device that cannot
+// be opened, and nothing goes onto it.
+TEST_F(RunTest, TheSystemConsoleIsNotOpenedAndNothingIsSent)
+{
+    FakeSysfs sysfs;
+    ASSERT_TRUE(sysfs.Ok());
+    ASSERT_TRUE(sysfs.AddTty("ttyS0", sim.SlavePath()));
+    sysfs.SetActiveConsoles("tty0 ttyS0");
+    EXPECT_EQ(RunWith({"info"}), 3);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "dynaskop-cli: cannot open port '" + sim.SlavePath() +
+                             "': it is the system console\n");
+    EXPECT_EQ(sim.RequestCount(), 0u);
+}
+
+// The adapter pulled while a read waits for its reply: the run ends at once
+// as a local failure that says so, not after the wait and its retries, and
+// not as a controller that does not answer.
+TEST_F(RunTest, AnUnpluggedAdapterEndsTheRunAtOnceAndSaysSo)
+{
+    sim::SimFaults faults;
+    faults.silentAfterReplies = 3;
+    sim.SetFaults(faults);
+    const std::string device = sim.SlavePath();
+    std::thread puller([this] {
+        while (sim.RequestCount() < 4)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sim.Stop();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const int status = RunWith({"--retries", "1", "--retry-delay", "30000", "throttle"});
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    puller.join();
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "dynaskop-cli: the serial adapter " + device + " was unplugged\n");
+    // The wait for the fourth reply alone would have taken 30 s.
+    EXPECT_LT(seconds, 15.0);
 }
 
 } // namespace

@@ -69,6 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"a vendor id alone is no pair to show",
                     Usb("/dev/ttyUSB5", "Adapter", "", "", 0x0403, {}), "/dev/ttyUSB5  Adapter"},
         SummaryCase{"nothing known", {"/dev/ttyS0", "", "", "", {}, {}, "native"}, "/dev/ttyS0"},
+        SummaryCase{"the system console, nothing else known",
+                    {"/dev/ttyS0", "", "", "", {}, {}, "native", true},
+                    "/dev/ttyS0  (system console)"},
+        SummaryCase{"the system console on an adapter",
+                    {"/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A1", 0x0403, 0x6001, "usb", true},
+                    "/dev/ttyUSB0  FT232R USB UART (0403:6001, serial A1) (system console)"},
         SummaryCase{"line breaks in a device's strings",
                     Usb("/dev/ttyUSB6", "Two\nLines\r", "", "S\t1", 0x0403, 0x6015),
                     "/dev/ttyUSB6  Two Lines  (0403:6015, serial S 1)"}));

@@ -129,6 +129,10 @@ TEST(PortOpenMessageTest, NamesTheDeviceTheReasonAndTheRemedy)
          "/dev/ttyACM0",
          {"no permission.", "group \"uucp\"", "sudo adduser $USER uucp", "logged out and in"}},
         {PortOpenError::NotSerialLine, "/dev/null", {"not a serial line."}},
+        {PortOpenError::SystemConsole,
+         "/dev/ttyS0",
+         {"/dev/ttyS0 cannot be opened: it is the system console.", "console runs on this line",
+          "stays closed"}},
     };
     for (const Case& c : cases) {
         LinkOpenOutcome outcome;

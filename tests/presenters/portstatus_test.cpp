@@ -56,6 +56,13 @@ PortStatus BadName()
     return s;
 }
 
+PortStatus CameBack()
+{
+    PortStatus s = Open("/dev/ttyUSB1");
+    s.cameBack = true;
+    return s;
+}
+
 PortStatus Refused()
 {
     PortStatus s = Open("/dev/pts/4");
@@ -104,8 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "/dev/ttyACM0: closed, no permission (join the group dialout)"},
         StatusCase{"NotASerialLine", Closed("/dev/null", PortOpenError::NotSerialLine),
                    "/dev/null: closed, not a serial line"},
+        StatusCase{"SystemConsole", Closed("COM1", PortOpenError::SystemConsole),
+                   PortWithDevice("COM1") + ": closed, it is the system console"},
         StatusCase{"OtherReason", Other(), "/dev/ttyUSB0: closed, Input/output error"},
         StatusCase{"Lost", Lost(), "/dev/ttyUSB0: lost (the cable or adapter went away)"},
+        StatusCase{"CameBack", CameBack(),
+                   "/dev/ttyUSB1: open again, 9600 8N1 (the adapter came back)"},
         StatusCase{"NoName", Closed("", PortOpenError::NoSuchDevice),
                    "(no port named): closed, not found"},
         StatusCase{"Rfc2217Open", Open("rfc2217://bench-7:4001", Line(19200, 8, 0, 0)),
