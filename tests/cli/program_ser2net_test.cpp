@@ -16,7 +16,6 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 
 using namespace clitest;
 using testsupport::Ser2netFixture;
@@ -30,6 +29,21 @@ std::string UrlOf(const Ser2netFixture& server, Url url)
     return url == Url::Rfc2217 ? server.Rfc2217Url() : server.SocketUrl();
 }
 
+// The text with what stands between each start and the end after it left
+// out.
+std::string Blanked(std::string text, const std::string& start, const std::string& end)
+{
+    for (std::size_t at = text.find(start); at != std::string::npos;
+         at = text.find(start, at + start.size())) {
+        const std::size_t from = at + start.size();
+        const std::size_t to = text.find(end, from);
+        if (to == std::string::npos)
+            break;
+        text.erase(from, to - from);
+    }
+    return text;
+}
+
 // The port's name stands in some lines (an upgrade's table, the name of
 // its backup file); it is the one thing that may differ from the run on the
 // pty.
@@ -37,14 +51,13 @@ std::string WithoutPort(std::string text, const std::string& port)
 {
     for (std::size_t at = text.find(port); at != std::string::npos; at = text.find(port, at))
         text.replace(at, port.size(), "PORT");
-    return std::regex_replace(text, std::regex("upgrade-backup-[^ \n]*\\.json"),
-                              "upgrade-backup-PORT.json");
+    return Blanked(text, "upgrade-backup-", ".json");
 }
 
 // A backup without the time it was made at.
 std::string WithoutTime(const std::string& backup)
 {
-    return std::regex_replace(backup, std::regex("\"time\": \"[^\"]*\""), "\"time\": \"\"");
+    return Blanked(backup, "\"time\": \"", "\"");
 }
 
 // A run's output, with each line's port name as PORT.
