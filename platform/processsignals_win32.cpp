@@ -85,7 +85,8 @@ BOOL WINAPI NoteConsoleControl(DWORD event)
 }
 
 // The end of the user's session (log-off, shutdown) comes to every
-// top-level window as WM_QUERYENDSESSION and then WM_ENDSESSION; the process
+// top-level window as WM_QUERYENDSESSION and then WM_ENDSESSION, a request to
+// close the program (taskkill) as WM_CLOSE; the process
 // ends as soon as its windows have answered the second. A hidden window on
 // a thread of its own takes both, so that the end is noted also while the
 // user-interface thread waits for the controller: the first is noted as
@@ -102,6 +103,12 @@ LRESULT CALLBACK OnSessionMessage(HWND window, UINT message, WPARAM wParam, LPAR
         if (g_sessionWatched.load())
             NoteStop(SIGTERM);
         return TRUE;
+    // What "taskkill" without /f sends each window of the program: a
+    // request to close, taken the same way, the window staying.
+    case WM_CLOSE:
+        if (g_sessionWatched.load())
+            NoteStop(SIGTERM);
+        return 0;
     case WM_ENDSESSION:
         if (wParam != FALSE && g_sessionWatched.load() && g_stopped != nullptr)
             WaitForSingleObject(g_stopped, kSessionEndGraceMs);
