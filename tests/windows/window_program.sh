@@ -109,7 +109,7 @@ close_windows_gui() {
 }
 
 stored_settings() {
-  "$wine_run" reg export 'HKEY_CURRENT_USER\Software\Korvane' "Z:${work//\//\\}\\stored.reg" \
+  "$wine_run" reg export 'HKEY_CURRENT_USER\Software\Korvane' "Z:${work//\//\\}\\stored.reg" /y </dev/null \
     >/dev/null 2>&1 || true
   # reg writes UTF-16.
   iconv -f UTF-16 -t UTF-8 "$work/stored.reg" 2>/dev/null | tr -d '\r'
