@@ -9,8 +9,11 @@
 #     the port in use and the page shown;
 #   - a restart opens the stored port again, and with "View" 1 stored it
 #     opens on the Throttle Response page, which reads the table as on Linux.
-# Wine shows the window on a private X server (its windows platform): Wine
-# starts no window of a program without a display driver.
+# The window runs offscreen, with the fonts of QT_QPA_FONTDIR, which Wine
+# does not pass from the environment: the prefix's own environment
+# (HKEY_CURRENT_USER\Environment) holds it. Wine itself still needs a
+# display for the window's hidden one that takes the close request, hence
+# a private X server.
 #
 # Usage: window_program.sh DYNASKOP_EXE LINUX_DYNASKOP DYNASKOP_SIM WINE_RUN
 set -euo pipefail
@@ -96,8 +99,8 @@ linux_requests() {
   kill "$gui" 2>/dev/null || fail "the Linux window ended before its close"
 }
 
-# Asks the Windows window to close (WM_CLOSE to its windows, as Windows'
-# task manager does) and waits for it to end.
+# Asks the Windows window to close (WM_CLOSE to its windows, as taskkill
+# without /f does) and waits for it to end.
 close_windows_gui() {
   local gui=$1
   "$wine_run" taskkill /im dynaskop.exe >/dev/null 2>&1 || true
@@ -116,13 +119,15 @@ stored_settings() {
 }
 
 "$wine_run" reg delete 'HKEY_CURRENT_USER\Software\Korvane' /f >/dev/null 2>&1 || true
+"$wine_run" reg add 'HKEY_CURRENT_USER\Environment' /v QT_QPA_FONTDIR \
+  /d 'Z:\usr\share\fonts\truetype\dejavu' /f >/dev/null 2>&1
 
 # First start: the Control Panel.
 linux_requests 0 >"$work/linux-0.requests"
 mkdir -p "$work/win"
 start_sim "$work/win/trace" "$device" >/dev/null
 start=$(date +%s%N)
-(cd "$work/win" && exec "$wine_run" "$exe" --port "$port" >/dev/null 2>&1) &
+(cd "$work/win" && exec "$wine_run" "$exe" -platform offscreen --port "$port" >/dev/null 2>&1) &
 gui=$!
 pids+=($gui)
 for _ in $(seq 1 600); do
@@ -149,7 +154,7 @@ done
   /t REG_DWORD /d 1 /f >/dev/null 2>&1
 linux_requests 1 >"$work/linux-1.requests"
 : >"$work/win/trace"
-(cd "$work/win" && exec "$wine_run" "$exe" >/dev/null 2>&1) &
+(cd "$work/win" && exec "$wine_run" "$exe" -platform offscreen >/dev/null 2>&1) &
 gui=$!
 pids+=($gui)
 settled_requests "$work/win/trace" >"$work/win-1.requests"
