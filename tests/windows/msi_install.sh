@@ -5,7 +5,7 @@
 # window starts offscreen and opens its log, and the end of the session
 # closes it with its settings saved (Wine needs a display for the hidden
 # window that takes the session's end, hence a private X server);
-# "msiexec /x" removes every file it installed.
+# a newer installer replaces it; "msiexec /x" removes every file.
 #
 # Usage: msi_install.sh MSI WINE_RUN
 set -euo pipefail
@@ -73,7 +73,31 @@ done
 "$wine_run" reg query 'HKEY_CURRENT_USER\Software\Korvane\Dynaskop Monitor\Settings' /v ComPort \
   </dev/null 2>/dev/null | grep -q 'COM250' || fail "the end of the session saved no settings"
 
-"$wine_run" msiexec /x "$msi" /qn </dev/null >/dev/null 2>&1 || fail "msiexec /x failed"
+# A newer installer (the same one, its third version number one up, as a
+# new product) replaces it: one Dynaskop Monitor is installed after it.
+version=$(msiinfo export "$msi" Property | tr -d '\r' | awk -F'\t' '$1 == "ProductVersion" { print $2 }')
+upgrade_code=$(msiinfo export "$msi" Property | tr -d '\r' | awk -F'\t' '$1 == "UpgradeCode" { print $2 }')
+IFS=. read -r major minor patch tweak <<<"$version"
+newer_version=$major.$minor.$((patch + 1)).$tweak
+newer=$work/newer.msi
+cp "$msi" "$newer"
+for query in "UPDATE Property SET Value='$newer_version' WHERE Property='ProductVersion'" \
+  "UPDATE Property SET Value='{$(cat /proc/sys/kernel/random/uuid)}' WHERE Property='ProductCode'" \
+  "DELETE FROM Upgrade" \
+  "INSERT INTO Upgrade (UpgradeCode, VersionMax, Attributes, ActionProperty) VALUES ('$upgrade_code', '$newer_version', 1, 'WIX_UPGRADE_DETECTED')" \
+  "INSERT INTO Upgrade (UpgradeCode, VersionMin, Attributes, ActionProperty) VALUES ('$upgrade_code', '$newer_version', 2, 'WIX_DOWNGRADE_DETECTED')"; do
+  msibuild "$newer" -q "$query" || fail "msibuild: $query"
+done
+"$wine_run" msiexec /i "$newer" /qn </dev/null >/dev/null 2>&1 || fail "msiexec /i of the newer one failed"
+products=$("$wine_run" reg query 'HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall' \
+  /s /v DisplayName </dev/null 2>/dev/null | tr -d '\r' | grep -c 'Dynaskop Monitor' || true)
+[ "$products" = 1 ] || fail "after the newer installer $products products named Dynaskop Monitor"
+"$wine_run" reg query 'HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall' \
+  /s /v DisplayVersion </dev/null 2>/dev/null | tr -d '\r' | grep -q "$newer_version" ||
+  fail "the newer installer's version $newer_version is not the one installed"
+[ -f "$installed/dynaskop.exe" ] || fail "the newer installer left no dynaskop.exe"
+
+"$wine_run" msiexec /x "$newer" /qn </dev/null >/dev/null 2>&1 || fail "msiexec /x failed"
 if [ -e "$installed" ] && [ -n "$(ls -A "$installed")" ]; then
   fail "msiexec /x left $(ls "$installed")"
 fi
