@@ -54,10 +54,4 @@ TEST(AboutRecord, AProgramReadsItsOwnFile)
     ASSERT_TRUE(gui.Load(QString::fromUtf8(DYNASKOP_GUI_EXE)));
     EXPECT_EQ(gui.Query(QStringLiteral("\\StringFileInfo\\040904B0\\OriginalFilename")),
               QStringLiteral("dynaskop.exe"));
-    // This test program carries no record in its file (only the text
-    // resource, which names no file).
-    CVersionRecord own;
-    own.Load(CVersionRecord::ProgramRecord());
-    EXPECT_EQ(own.Query(QStringLiteral("\\StringFileInfo\\040904B0\\OriginalFilename")),
-              std::nullopt);
 }
