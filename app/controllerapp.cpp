@@ -31,12 +31,5 @@ bool CControllerApp::InitInstance(const StartOptions& options)
         return false;
     }
     frame->show();
-    // Windows' end of the session also makes the application quit, maybe
-    // before the stop request reached the window: the window closes first,
-    // the orderly way, so its settings are saved and its port released.
-    connect(this, &QCoreApplication::aboutToQuit, this, [this] {
-        if (m_mainWnd != nullptr)
-            m_mainWnd->close();
-    });
     return true;
 }
