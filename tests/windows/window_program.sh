@@ -8,7 +8,8 @@
 #     HKEY_CURRENT_USER\Software\Korvane\Dynaskop Monitor\Settings, with
 #     the port in use and the page shown;
 #   - a restart opens the stored port again, and with "View" 1 stored it
-#     opens on the Throttle Response page, which reads the table as on Linux.
+#     opens on the Throttle Response page, which reads the table as on Linux;
+#     a stored value out of range or of the wrong type is taken as on Linux.
 # The window runs offscreen, with the fonts of QT_QPA_FONTDIR, which Wine
 # does not pass from the environment: the prefix's own environment
 # (HKEY_CURRENT_USER\Environment) holds it. Wine itself still needs a
@@ -149,9 +150,16 @@ for value in '"ComPort"="COM28"' '"View"=dword:00000000' '"BaudRate"=dword:00002
   echo "$settings" | grep -qxF "$value" || fail "the registry lacks $value:"$'\n'"$settings"
 done
 
-# The restart: no --port, "View" 1 stored.
-"$wine_run" reg add 'HKEY_CURRENT_USER\Software\Korvane\Dynaskop Monitor\Settings' /v View \
-  /t REG_DWORD /d 1 /f >/dev/null 2>&1
+# The restart: no --port, "View" 1 stored; a value out of its range and one
+# of the wrong type are taken as on Linux (the nearest in range, the
+# default), and so written at the close.
+store_value() {
+  "$wine_run" reg add 'HKEY_CURRENT_USER\Software\Korvane\Dynaskop Monitor\Settings' /v "$1" \
+    /t "$2" /d "$3" /f </dev/null >/dev/null 2>&1
+}
+store_value View REG_DWORD 1
+store_value LogLevel REG_DWORD 99
+store_value NumRetries REG_SZ lots
 linux_requests 1 >"$work/linux-1.requests"
 : >"$work/win/trace"
 (cd "$work/win" && exec "$wine_run" "$exe" -platform offscreen >/dev/null 2>&1) &
@@ -162,5 +170,9 @@ settled_requests "$work/win/trace" >"$work/win-1.requests"
 diff "$work/linux-1.requests" "$work/win-1.requests" >&2 ||
   fail "the Throttle Response page read otherwise under Wine than on Linux"
 close_windows_gui "$gui"
-stored_settings | grep -qxF '"View"=dword:00000001' || fail "the restart did not keep View 1"
+settings=$(stored_settings)
+for value in '"View"=dword:00000001' '"LogLevel"=dword:00000005' '"NumRetries"=dword:00000003' \
+  '"ComPort"="COM28"'; do
+  echo "$settings" | grep -qxF "$value" || fail "after the restart the registry lacks $value:"$'\n'"$settings"
+done
 echo "the window under Wine: Control Panel, registry and Throttle Response as on Linux" >&2
