@@ -56,7 +56,8 @@ done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=:$(cat "$work/display")
 
-# Starts a simulator with its trace at $1 (and its pty linked at $2).
+# Starts a simulator with its trace at $1 (and its pty linked at $2); its
+# pty in sim_pty. Not in a subshell, so that the cleanup knows it.
 start_sim() {
   local trace=$1 link=${2:-}
   local args=(--frozen --trace "$trace")
@@ -67,7 +68,8 @@ start_sim() {
     grep -q '^PTY ' "$trace.out" 2>/dev/null && break
     sleep 0.1
   done
-  sed -n 's/^PTY //p' "$trace.out"
+  sim_pty=$(sed -n 's/^PTY //p' "$trace.out")
+  [ -n "$sim_pty" ] || fail "the simulator did not start"
 }
 
 # The requests of a trace, once it has stood still for two seconds.
@@ -84,19 +86,19 @@ settled_requests() {
   grep ' request ' "$trace" | cut -d' ' -f2-
 }
 
-# The Linux window, offscreen, with private settings holding "View" $1.
+# The Linux window, offscreen, with private settings holding "View" $1: its
+# requests into the file $2.
 linux_requests() {
-  local view=$1
+  local view=$1 out=$2
   local dir=$work/linux-$view
   mkdir -p "$dir/config/Korvane"
   printf '[Settings]\nView=%s\n' "$view" >"$dir/config/Korvane/Dynaskop Monitor.conf"
-  local pty
-  pty=$(start_sim "$dir/trace")
+  start_sim "$dir/trace"
   (cd "$dir" && XDG_CONFIG_HOME=$dir/config QT_QPA_PLATFORM=offscreen \
-    exec "$linux_gui" --port "$pty" >/dev/null 2>&1) &
+    exec "$linux_gui" --port "$sim_pty" >/dev/null 2>&1) &
   local gui=$!
   pids+=($gui)
-  settled_requests "$dir/trace"
+  settled_requests "$dir/trace" >"$out"
   kill "$gui" 2>/dev/null || fail "the Linux window ended before its close"
 }
 
@@ -124,9 +126,9 @@ stored_settings() {
   /d 'Z:\usr\share\fonts\truetype\dejavu' /f >/dev/null 2>&1
 
 # First start: the Control Panel.
-linux_requests 0 >"$work/linux-0.requests"
+linux_requests 0 "$work/linux-0.requests"
 mkdir -p "$work/win"
-start_sim "$work/win/trace" "$device" >/dev/null
+start_sim "$work/win/trace" "$device"
 start=$(date +%s%N)
 (cd "$work/win" && exec "$wine_run" "$exe" -platform offscreen --port "$port" >/dev/null 2>&1) &
 gui=$!
@@ -160,7 +162,7 @@ store_value() {
 store_value View REG_DWORD 1
 store_value LogLevel REG_DWORD 99
 store_value NumRetries REG_SZ lots
-linux_requests 1 >"$work/linux-1.requests"
+linux_requests 1 "$work/linux-1.requests"
 : >"$work/win/trace"
 (cd "$work/win" && exec "$wine_run" "$exe" -platform offscreen >/dev/null 2>&1) &
 gui=$!
