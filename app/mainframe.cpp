@@ -22,6 +22,7 @@
 #include "pages/propsheet.h"
 #include "pages/throttle.h"
 #include "platform/filesystem.h"
+#include "platform/processsignals.h"
 #include "presenters/portstatus.h"
 #include "ui_mainframe.h"
 #include "widgets/appicon.h"
@@ -587,6 +588,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     m_link.SignalShutdown();
     SaveSettings();
     m_link.Close();
+    // A session that ends waits for this before it ends the process.
+    platform::ReportStopped();
     event->accept();
 }
 

@@ -1,21 +1,20 @@
 #include "app/stopsignals.h"
 
+#include "app/stopsignalnotifier.h"
 #include "platform/processsignals.h"
-
-#include <QSocketNotifier>
 
 CStopSignals::CStopSignals(QObject* parent) : QObject(parent)
 {
     if (!platform::WatchStopSignals())
         return;
-    m_notifier = new QSocketNotifier(platform::StopSignalHandle(), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &CStopSignals::OnReadable);
+    m_notifier =
+        NewStopSignalNotifier(platform::StopSignalHandle(), this, [this] { OnReadable(); });
     m_installed = true;
 }
 
 CStopSignals::~CStopSignals()
 {
-    // The notifier goes before the descriptor it watches.
+    // The notifier goes before the handle it watches.
     delete m_notifier;
     if (m_installed)
         platform::UnwatchStopSignals();

@@ -2,18 +2,17 @@
 
 #include <QObject>
 
-class QSocketNotifier;
-
 namespace platform {
 class CancelSource;
 }
 
-// Turns the stop signals (SIGINT, SIGTERM, SIGHUP) into the StopRequested
-// signal on the user-interface thread, so that a tool stopped from a
-// terminal (Ctrl+C) or by the system, or left by its closing terminal,
-// closes its window the orderly way: settings saved, port released. The
-// platform notes each signal on a descriptor (platform::WatchStopSignals);
-// a socket notifier on it emits StopRequested from the event loop. That
+// Turns the stop signals (SIGINT, SIGTERM, SIGHUP; on Windows the end of
+// the user's session) into the StopRequested signal on the user-interface
+// thread, so that a tool stopped from a terminal (Ctrl+C) or by the system,
+// or left by its closing terminal or session, closes its window the orderly
+// way: settings saved, port released. The platform notes each signal on a
+// handle (platform::WatchStopSignals); a notifier on it emits StopRequested
+// from the event loop. That
 // loop does not run while the user-interface thread waits for a reply, so
 // the signal's handler itself also cancels the source named with
 // CancelOnStop, the window's stop source on its link: the wait ends at once
@@ -45,6 +44,6 @@ Q_SIGNALS:
 private:
     void OnReadable();
 
-    QSocketNotifier* m_notifier = nullptr;
+    QObject* m_notifier = nullptr;
     bool m_installed = false;
 };

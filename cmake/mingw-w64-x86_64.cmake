@@ -9,7 +9,15 @@ set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+# DYNASKOP_QT_MINGW names a static Qt for mingw (scripts/build-windows
+# finds or builds one); its CMake packages are then found under it, and
+# Qt's build tools are the build machine's own (QT_HOST_PATH).
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 ${DYNASKOP_QT_MINGW})
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES DYNASKOP_QT_MINGW)
+if(DYNASKOP_QT_MINGW)
+  set(QT_HOST_PATH /usr CACHE PATH "Where Qt's build tools for this machine live")
+  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "Their CMake packages")
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

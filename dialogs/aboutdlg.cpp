@@ -16,10 +16,7 @@ const QString kStringTable = QStringLiteral("\\StringFileInfo\\040904B0\\");
 
 } // namespace
 
-CAboutDlg::CAboutDlg(QWidget* parent)
-    : CAboutDlg(QString::fromLatin1(CVersionRecord::kProgramRecord), parent)
-{
-}
+CAboutDlg::CAboutDlg(QWidget* parent) : CAboutDlg(CVersionRecord::ProgramRecord(), parent) {}
 
 CAboutDlg::CAboutDlg(const QString& versionRecordPath, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::AboutDlg>())

@@ -1,11 +1,27 @@
 #include "dialogs/versionrecord.h"
 
+#include "platform/versionstrings.h"
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
+
+QString CVersionRecord::ProgramRecord()
+{
+    if (platform::ProgramFilesCarryVersionRecord())
+        return QCoreApplication::applicationFilePath();
+    return QString::fromLatin1(kProgramRecord);
+}
 
 bool CVersionRecord::Load(const QString& path)
 {
     m_values.clear();
+    if (const std::optional<platform::VersionStrings> strings =
+            platform::ReadVersionStrings(path.toStdString())) {
+        for (const auto& [name, value] : *strings)
+            m_values.insert(QString::fromStdString(name), QString::fromStdString(value));
+        return true;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;

@@ -18,8 +18,9 @@ class CancelSource;
 void InstallStopHandler(void (*handler)(int signalNumber));
 
 // The program has finished what the stop asked for (its port is closed).
-// Windows ends a process soon after its console closes: the handler waits
-// for this, within the few seconds the system grants. Nothing on POSIX.
+// Windows ends a process soon after its console closes or its session ends:
+// the handler waits for this, within the few seconds the system grants.
+// Nothing on POSIX.
 void ReportStopped();
 
 // The stop signals watched by an event loop instead of handled: from
@@ -30,8 +31,10 @@ void ReportStopped();
 // read and ended on one thread; the noting itself is safe in any thread the
 // system picks.
 //
-// On Windows Ctrl+C and Ctrl+Break come as SIGINT and the console window
-// closing as SIGTERM.
+// On Windows Ctrl+C and Ctrl+Break come as SIGINT, and the console window
+// closing and the end of the user's session (WM_QUERYENDSESSION, taken by a
+// hidden window of the watch's own) as SIGTERM. The session ends once
+// ReportStopped() has been called, or after a few seconds.
 //
 // False when the watch could not be set up; the signals then keep their
 // previous handling.

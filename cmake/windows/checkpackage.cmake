@@ -1,13 +1,20 @@
 # Test of the Windows package: makes the ZIP in a folder of its own, unpacks
 # it, and checks that it holds the program (which runs under Wine and says
 # how Windows names ports) and the README text with Windows line ends.
-# -DBUILD=<build-win> -DWINE_RUN=<scripts/wine-run>
+# With the window, the ZIP holds dynaskop.exe too.
+# -DBUILD=<build-win> -DWINE_RUN=<scripts/wine-run> -DWITH_WINDOW=<ON|OFF>
 set(work ${BUILD}/package-check)
 file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${work}/unpacked)
 execute_process(COMMAND cpack --config ${BUILD}/CPackConfig.cmake -B ${work}
                 RESULT_VARIABLE packed OUTPUT_QUIET)
-file(GLOB zip ${work}/dynaskop-cli-*-win64.zip)
+if(WITH_WINDOW)
+  file(GLOB zip ${work}/dynaskop-[0-9]*-win64.zip)
+  set(expected "README.txt;dynaskop-cli.exe;dynaskop.exe")
+else()
+  file(GLOB zip ${work}/dynaskop-cli-*-win64.zip)
+  set(expected "README.txt;dynaskop-cli.exe")
+endif()
 if(NOT packed EQUAL 0 OR NOT zip)
   message(FATAL_ERROR "cpack made no ZIP (${packed})")
 endif()
@@ -17,7 +24,7 @@ get_filename_component(top ${top} NAME)
 set(dir ${work}/unpacked/${top})
 file(GLOB entries RELATIVE ${dir} ${dir}/*)
 list(SORT entries)
-if(NOT entries STREQUAL "README.txt;dynaskop-cli.exe")
+if(NOT entries STREQUAL expected)
   message(FATAL_ERROR "the ZIP holds '${entries}'")
 endif()
 # file(READ) drops the CRs; the size tells whether every line had one.

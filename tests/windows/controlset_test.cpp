@@ -1,0 +1,130 @@
+// The window of the Windows build against the simulated controller, which
+// runs on Linux on a pty that the Wine prefix names as a COM port
+// (tests/windows/withsim.sh starts it and names port and trace in
+// DYNASKOP_SIM_PORT and DYNASKOP_SIM_TRACE): a Set on the Control Panel
+// writes exactly the cell that changed.
+#include "app/mainframe.h"
+#include "model/eepromcells.h"
+#include "pages/control.h"
+#include "pages/propsheet.h"
+#include "widgets/controlid.h"
+#include "widgets/trackbar.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class OffscreenApplication : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "windows_window_sim_tests";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<QApplication>(argc, argv);
+        QApplication::setOrganizationName(QStringLiteral("Korvane"));
+        QApplication::setApplicationName(QStringLiteral("Dynaskop Monitor"));
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_app;
+};
+
+const testing::Environment* const kApplication =
+    testing::AddGlobalTestEnvironment(new OffscreenApplication);
+
+std::string Variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// The requests in the simulator's trace, each as its bytes in hex
+// ("5b 03 09 00 04 00 9b").
+std::vector<std::string> Requests(const std::string& trace)
+{
+    std::vector<std::string> requests;
+    std::ifstream in(trace);
+    std::string line;
+    const std::string mark = " request ";
+    while (std::getline(in, line))
+        if (const auto at = line.find(mark); at != std::string::npos)
+            requests.push_back(line.substr(at + mark.size()));
+    return requests;
+}
+
+// Waits, with the window's events going on, until the trace has held still
+// for a second after growing past the given count.
+std::vector<std::string> SettledRequests(const std::string& trace, std::size_t past)
+{
+    std::size_t before = 0;
+    int still = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        QTest::qWait(100);
+        const std::size_t now = Requests(trace).size();
+        still = now == before ? still + 1 : 0;
+        before = now;
+        if (now > past && still >= 10)
+            break;
+    }
+    return Requests(trace);
+}
+
+} // namespace
+
+TEST(WindowAgainstSim, SetWritesExactlyTheCellThatChanged)
+{
+    const std::string port = Variable("DYNASKOP_SIM_PORT");
+    const std::string trace = Variable("DYNASKOP_SIM_TRACE");
+    ASSERT_FALSE(port.empty() || trace.empty()) << "run by tests/windows/withsim.sh";
+    // A first start: no settings of an earlier one.
+    QSettings(QStringLiteral("Korvane"), QStringLiteral("Dynaskop Monitor")).clear();
+
+    auto* frame = new CMainFrame;
+    StartOptions options;
+    options.port = port;
+    frame->SetStartOptions(options);
+    ASSERT_TRUE(frame->LoadFrame());
+    frame->show();
+    const std::size_t read = SettledRequests(trace, 0).size();
+    ASSERT_GT(read, 0u) << "the Control Panel read nothing on " << port;
+
+    const CControl& page = frame->Sheet().ControlPage();
+    auto* slider = FindControl<CTrackBar>(page, controlpanel::kThrottleUpRateSlider);
+    auto* set = FindControl<QPushButton>(page, controlpanel::kSet);
+    ASSERT_NE(slider, nullptr);
+    ASSERT_NE(set, nullptr);
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Right);
+    ASSERT_TRUE(set->isEnabled());
+    QTest::mouseClick(set, Qt::LeftButton);
+
+    const std::vector<std::string> requests = SettledRequests(trace, read);
+    std::vector<std::string> writes;
+    for (std::size_t i = read; i < requests.size(); ++i)
+        if (requests[i].rfind("5b 01 ", 0) == 0 || requests[i].rfind("5b 03 ", 0) == 0)
+            writes.push_back(requests[i].substr(0, 17));
+    // The throttle up rate, 3 on the simulator, one step up.
+    EXPECT_EQ(writes, (std::vector<std::string>{"5b 03 09 00 04 00"}));
+    EXPECT_FALSE(set->isEnabled());
+    frame->close();
+    QApplication::processEvents();
+}
