@@ -103,13 +103,18 @@ linux_requests() {
 }
 
 # Asks the Windows window to close (WM_CLOSE to its windows, as taskkill
-# without /f does) and waits for it to end.
+# without /f does) and waits, at most 30 s, for it to end. The ask is made
+# again every few seconds: on a loaded machine the first taskkill may come
+# before the window's own hidden window is there to take it.
 close_windows_gui() {
   local gui=$1
-  "$wine_run" taskkill /im dynaskop.exe >/dev/null 2>&1 || true
-  for _ in $(seq 1 100); do
-    kill -0 "$gui" 2>/dev/null || return 0
-    sleep 0.1
+  for ask in $(seq 1 10); do
+    [ "$ask" -eq 1 ] || echo "dynaskop.exe still running 3 s after a close; asked again" >&2
+    "$wine_run" taskkill /im dynaskop.exe >/dev/null 2>&1 || true
+    for _ in $(seq 1 30); do
+      kill -0 "$gui" 2>/dev/null || return 0
+      sleep 0.1
+    done
   done
   fail "dynaskop.exe did not end on its close"
 }
