@@ -119,7 +119,7 @@ check "dynaskop-cli --port " $devices errors.txt sub "with space.hex" zl100.json
 check "dynaskop-cli --port rfc" rfc2217://
 check "dynaskop-cli --port so" socket://
 check "dynaskop-cli --port rfc2217://bench-7:4001 " $commands
-check "dynaskop-cli --port socket://[::1]:4002 --port=rfc2217://10.0.0.7:4001 restore " \
+check "dynaskop-cli --port socket://[::1]:4002 --port=rfc2217://127.0.0.7:4001 restore " \
     errors.txt sub "with space.hex" zl100.json -odd.json
 check "dynaskop-cli --port rfc2217://bench-7:4001 diff --" \
     $(sort -u <(printf '%s\n' $globals) <(cli_own_options "$cli" diff))

@@ -70,7 +70,7 @@ TEST(NetworkPort, RefusesABadNameWithOneLineThatSaysWhy)
          "the host name is longer than 253 characters"},
         {"rfc2217://[::1:4001", "the IPv6 address has no closing ]"},
         {"rfc2217://[::g]:4001", "the IPv6 address holds a character no address has"},
-        {"rfc2217://[1.2.3.4]:4001", "the address in [ ] is no IPv6 address"},
+        {"rfc2217://[127.0.0.1]:4001", "the address in [ ] is no IPv6 address"},
         {"/dev/ttyUSB0", "not a network port"},
     };
     for (const Case& c : cases) {
