@@ -23,24 +23,10 @@
 
 namespace {
 
-constexpr double kBaud = 9600;
-constexpr double kBitsPerRead = 14 * 10; // a 7-byte request and a 7-byte reply
-
-std::size_t CountRequests(const std::string& tracePath)
-{
-    std::ifstream trace(tracePath);
-    std::size_t count = 0;
-    std::string line;
-    while (std::getline(trace, line))
-        count += line.find(" request ") != std::string::npos ? 1 : 0;
-    return count;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using benchrun::CountRequests;
+using benchrun::kBaud;
+using benchrun::kBitsPerRead;
+using benchrun::Median;
 
 } // namespace
 

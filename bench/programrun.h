@@ -4,12 +4,14 @@
 // program started with its output where it should go, and dynaskop-sim
 // started paced at 9600 baud with its trace, its pty read from its first
 // line.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -20,6 +22,29 @@
 extern char** environ;
 
 namespace benchrun {
+
+// The simulator's pace, and what one read puts on the line: a 7-byte
+// request and a 7-byte reply of 10 bits a byte.
+constexpr double kBaud = 9600;
+constexpr double kBitsPerRead = 14 * 10;
+
+// The requests a simulator's trace holds.
+inline std::size_t CountRequests(const std::string& tracePath)
+{
+    std::ifstream trace(tracePath);
+    std::size_t count = 0;
+    std::string line;
+    while (std::getline(trace, line))
+        count += line.find(" request ") != std::string::npos ? 1 : 0;
+    return count;
+}
+
+// The middle of the values; 0 for none.
+inline double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
 
 inline double Now()
 {
