@@ -27,14 +27,10 @@ fail() {
   exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 1 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
+# A private X server on the first free display.
+# shellcheck source=tests/windows/privatedisplay.sh
+. "$(dirname "$0")/privatedisplay.sh"
+start_private_display "$work" 1024x768x24
 
 "$wine_run" wineboot --init </dev/null >/dev/null 2>&1
 "$wine_run" reg add 'HKEY_CURRENT_USER\Environment' /v QT_QPA_FONTDIR \

@@ -47,14 +47,9 @@ fail() {
 }
 
 # A private X server on the first free display.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 1 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
+# shellcheck source=tests/windows/privatedisplay.sh
+. "$(dirname "$0")/privatedisplay.sh"
+start_private_display "$work" 1280x800x24
 
 # Starts a simulator with its trace at $1 (and its pty linked at $2); its
 # pty in sim_pty. Not in a subshell, so that the cleanup knows it.
