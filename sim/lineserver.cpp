@@ -1,15 +1,12 @@
 #include "sim/lineserver.h"
 
+#include "sim/simline.h"
+
 #include "platform/waitany.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <limits>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <sys/timerfd.h>
-#include <unistd.h>
+#include <system_error>
 #include <utility>
 
 namespace sim {
@@ -19,29 +16,22 @@ constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 constexpr uint64_t kNanosPerMilli = 1000000;
 } // namespace
 
-LineServer::LineServer(int masterFd, SimTrace& trace, Handler handler)
-    : m_master(masterFd), m_trace(trace), m_handler(std::move(handler))
+LineServer::LineServer(SimLine& line, SimTrace& trace, Handler handler)
+    : m_line(line), m_trace(trace), m_handler(std::move(handler))
 {
 }
 
 LineServer::~LineServer()
 {
     Stop();
-    if (m_timer >= 0)
-        close(m_timer);
 }
 
 bool LineServer::Start(std::string* error)
 {
     if (m_thread.joinable())
         return true;
-    if (m_timer < 0)
-        m_timer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (m_timer < 0) {
-        if (error)
-            *error = std::string("timerfd_create: ") + std::strerror(errno);
+    if (!m_timer.Create(error))
         return false;
-    }
     m_stopping.store(false);
     m_stopEvent.Reset();
     try {
@@ -74,9 +64,7 @@ void LineServer::SendRaw(std::vector<uint8_t> bytes)
 
 void LineServer::Run()
 {
-    // The default timer slack of 50 us would be added to every byte's
-    // deadline; the line wants its wake-ups on time.
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    LineTimer::SharpenThread();
 
     while (!m_stopping.load()) {
         // Raw bytes first: a rate set before they were queued must already
@@ -90,11 +78,11 @@ void LineServer::Run()
             break;
         if (!m_arrived.empty())
             wake = std::min(wake, m_arrived.front().nanos);
-        ArmTimer(wake);
+        m_timer.Arm(wake);
 
-        const short masterEvents = static_cast<short>(POLLIN | (m_unwritten.empty() ? 0 : POLLOUT));
-        const platform::WaitResult r = platform::WaitAny(
-            {&m_stopEvent, &m_rawEvent}, {{m_master, masterEvents}, {m_timer, POLLIN}}, -1);
+        const platform::WaitResult r =
+            platform::WaitAny({&m_stopEvent, &m_rawEvent},
+                              {m_line.WaitHandle(!m_unwritten.empty()), m_timer.WaitHandle()}, -1);
         if (r.status == platform::WaitStatus::Failed) {
             m_failed.store(true);
             break;
@@ -102,19 +90,15 @@ void LineServer::Run()
         if (r.status != platform::WaitStatus::Fd)
             continue; // stop (checked at the top) or raw bytes queued
         if (r.index == 1) {
-            uint64_t expirations;
-            [[maybe_unused]] const ssize_t n = read(m_timer, &expirations, sizeof expirations);
+            m_timer.Consume();
             continue;
         }
-        if ((r.revents & POLLIN) && !ReadMaster())
-            break;
-        // The pty keeps a slave descriptor of its own, so hang-up on the
-        // master means the pty itself is gone; spinning on it would help
-        // nobody.
-        if (!(r.revents & (POLLIN | POLLOUT)) && (r.revents & (POLLHUP | POLLERR))) {
+        if (!m_line.Serviced(r.revents)) {
             m_failed.store(true);
             break;
         }
+        if (!ReadLine())
+            break;
     }
 }
 
@@ -183,14 +167,13 @@ bool LineServer::Flush()
     }
     std::size_t done = 0;
     while (done < m_unwritten.size()) {
-        const ssize_t n = write(m_master, m_unwritten.data() + done, m_unwritten.size() - done);
+        const int n =
+            m_line.Write(m_unwritten.data() + done, static_cast<int>(m_unwritten.size() - done));
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
         }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        if (n == 0)
             break; // the tool is not reading; wait for room
         m_failed.store(true);
         return false;
@@ -199,41 +182,27 @@ bool LineServer::Flush()
     return true;
 }
 
-bool LineServer::ReadMaster()
+bool LineServer::ReadLine()
 {
     uint8_t buffer[256];
     for (;;) {
-        const ssize_t n = read(m_master, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        const int n = m_line.Read(buffer, sizeof buffer);
+        if (n == 0)
             return true;
-        if (n <= 0) {
+        if (n < 0) {
             m_failed.store(true);
             return false;
         }
         const uint64_t readAt = MonotonicNanos();
-        // The rate may have changed while the thread slept in poll(); these
+        // The rate may have changed while the thread slept in the wait; these
         // bytes came at the new one.
         m_clock.SetBaudRate(m_baudRate.load());
-        for (ssize_t i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i) {
             const uint64_t arrival = m_clock.Arrive(readAt);
             if (std::optional<Packet> p = m_assembler.Feed(buffer[i]))
                 m_arrived.push_back({*p, arrival});
         }
     }
-}
-
-void LineServer::ArmTimer(uint64_t deadline)
-{
-    itimerspec when{};
-    if (deadline != kNever) {
-        // 0 would disarm the timer; a deadline that early is simply past.
-        const uint64_t at = deadline == 0 ? 1 : deadline;
-        when.it_value.tv_sec = static_cast<time_t>(at / 1000000000);
-        when.it_value.tv_nsec = static_cast<long>(at % 1000000000);
-    }
-    timerfd_settime(m_timer, TFD_TIMER_ABSTIME, &when, nullptr);
 }
 
 } // namespace sim

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/lineclock.h"
+#include "sim/linetimer.h"
 #include "sim/requestassembler.h"
 #include "sim/simpacket.h"
 #include "sim/simtrace.h"
@@ -21,12 +22,12 @@
 namespace sim {
 
 // The controller's end of the serial line: one thread that reads requests
-// from the pty master, hands each complete one to the controller and puts the
-// answer back on the line, paced like a real line when a rate is set.
+// from the line (SimLine), hands each complete one to the controller and puts
+// the answer back on the line, paced like a real line when a rate is set.
 //
-// The thread sleeps in poll() on the master, a timer and two events, so it
-// wakes at once for data or Stop and precisely (a timer at an absolute time
-// on CLOCK_MONOTONIC) for a byte's deadline; it never polls with fixed sleeps.
+// The thread sleeps in WaitAny on the line, a timer and two events, so it
+// wakes at once for data or Stop and precisely (LineTimer) for a byte's
+// deadline; it never polls with fixed sleeps.
 // A request counts as received when its last byte could have arrived; its
 // reply starts no earlier than the latency after that, and each byte of it
 // goes out at its own deadline on the line clock.
@@ -34,6 +35,8 @@ namespace sim {
 // Thread safety: Start and Stop by the owner, not concurrently with each
 // other; SetBaudRate and SendRaw from any thread. The handler runs on the
 // line thread.
+class SimLine;
+
 class LineServer {
 public:
     // What the controller does about one request.
@@ -48,7 +51,7 @@ public:
     };
     using Handler = std::function<Answer(const Packet& request, uint64_t arrivedMicros)>;
 
-    LineServer(int masterFd, SimTrace& trace, Handler handler);
+    LineServer(SimLine& line, SimTrace& trace, Handler handler);
     ~LineServer();
     LineServer(const LineServer&) = delete;
     LineServer& operator=(const LineServer&) = delete;
@@ -62,7 +65,7 @@ public:
     // queued, paced like replies, and are traced as Raw once sent.
     void SendRaw(std::vector<uint8_t> bytes);
 
-    // True when the line thread gave up because the pty failed.
+    // True when the line thread gave up because the line failed.
     bool Failed() const { return m_failed.load(); }
 
 private:
@@ -82,13 +85,12 @@ private:
     void ServeArrived(uint64_t now);
     uint64_t SendDue(uint64_t now); // returns the next deadline, or UINT64_MAX
     bool Flush();
-    bool ReadMaster();
-    void ArmTimer(uint64_t deadline);
+    bool ReadLine();
 
-    const int m_master;
+    SimLine& m_line;
     SimTrace& m_trace;
     const Handler m_handler;
-    int m_timer = -1;
+    LineTimer m_timer;
 
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
@@ -105,7 +107,7 @@ private:
     RequestAssembler m_assembler;
     std::deque<Arrived> m_arrived;
     std::deque<Outgoing> m_outgoing;
-    std::vector<uint8_t> m_unwritten;      // taken off m_outgoing, not yet taken by the pty
+    std::vector<uint8_t> m_unwritten;      // taken off m_outgoing, not yet taken by the line
     std::vector<TraceEntry> m_sentPending; // complete, traced as they are written
 };
 

@@ -21,10 +21,10 @@ bool SimController::Start(std::string* error)
     std::lock_guard<std::mutex> life(m_lifeMutex);
     if (m_server)
         return true;
-    if (!m_pty.Open(error))
+    if (!m_line.Open(error))
         return false;
     auto server = std::make_unique<LineServer>(
-        m_pty.MasterFd(), m_trace, [this](const Packet& request, uint64_t arrivedMicros) {
+        m_line, m_trace, [this](const Packet& request, uint64_t arrivedMicros) {
             LineServer::Answer answer;
             Packet reply;
             if (Respond(request, arrivedMicros, &reply, &answer.noise, &answer.inside,
@@ -34,7 +34,7 @@ bool SimController::Start(std::string* error)
         });
     server->SetBaudRate(GetFaults().baudRate);
     if (!server->Start(error)) {
-        m_pty.Close();
+        m_line.Close();
         return false;
     }
     m_server = std::move(server);
@@ -48,7 +48,7 @@ void SimController::Stop()
         return;
     m_server->Stop();
     m_server.reset();
-    m_pty.Close();
+    m_line.Close();
 }
 
 bool SimController::IsServing() const
@@ -60,7 +60,7 @@ bool SimController::IsServing() const
 std::string SimController::SlavePath() const
 {
     std::lock_guard<std::mutex> life(m_lifeMutex);
-    return m_pty.SlavePath();
+    return m_line.PortName();
 }
 
 void SimController::SetFaults(const SimFaults& faults)
@@ -73,7 +73,7 @@ void SimController::SetFaults(const SimFaults& faults)
     }
     if (m_server) {
         m_server->SetBaudRate(faults.baudRate);
-        m_pty.HaltSlaveOutput(false);
+        m_line.HaltToolOutput(false);
     }
 }
 
@@ -211,11 +211,11 @@ bool SimController::Respond(const Packet& request, uint64_t arrivedMicros, Packe
         ++m_counts.wrongAddress;
 
     ++m_replies;
-    // The pty does not change while the line thread runs, so its slave side
+    // The line does not change while the line thread runs, so its tool side
     // may be reached here without the life lock.
     if (m_faults.haltToolOutputAfterReplies != 0 &&
         m_replies == m_faults.haltToolOutputAfterReplies)
-        m_pty.HaltSlaveOutput(true);
+        m_line.HaltToolOutput(true);
     if (m_faults.dropEveryNth != 0 && m_replies % m_faults.dropEveryNth == 0) {
         ++m_counts.dropped;
         return false;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "sim/controllercore.h"
-#include "sim/pty.h"
 #include "sim/simfaults.h"
+#include "sim/simline.h"
 #include "sim/simtrace.h"
 #include "sim/traceentry.h"
 
@@ -18,7 +18,8 @@ namespace sim {
 
 class LineServer;
 
-// A simulated motor controller on a pseudo-terminal. The tool opens
+// A simulated motor controller on a pseudo-terminal (on Windows, which has
+// none, on a TCP port of 127.0.0.1; see SimLine). The tool opens
 // SlavePath() like a serial device and talks to the controller as it would
 // to the real one; tests set memory cells and faults here and look at what
 // went over the line in the trace.
@@ -33,8 +34,8 @@ public:
     SimController(const SimController&) = delete;
     SimController& operator=(const SimController&) = delete;
 
-    // Opens a new pty and starts serving it. False (with a reason) when the
-    // pty cannot be made; true at once when already serving.
+    // Opens a new line (pty) and starts serving it. False (with a reason) when the
+    // line cannot be made; true at once when already serving.
     bool Start(std::string* error = nullptr);
     // Stops serving and closes the pty; the tool then sees hang-up. The
     // memories and the trace are kept, and Start serves them again on a new
@@ -42,7 +43,9 @@ public:
     void Stop();
     bool IsServing() const;
 
-    // Path of the slave side, such as /dev/pts/7; empty while not serving.
+    // The port the tool opens: the path of the pty's slave side, such as
+    // /dev/pts/7, or socket://127.0.0.1:PORT on Windows; empty while not
+    // serving.
     std::string SlavePath() const;
 
     // Takes effect with the next request (the rate with the next byte); the
@@ -113,8 +116,8 @@ private:
     uint32_t m_noise = 1;     // generator of noise bytes
     uint64_t m_deafUntil = 0; // micros; the controller is rebooting until then
 
-    mutable std::mutex m_lifeMutex; //!< guards m_pty, m_server; taken before m_mutex
-    Pty m_pty;
+    mutable std::mutex m_lifeMutex; //!< guards m_line, m_server; taken before m_mutex
+    SimLine m_line;
     std::unique_ptr<LineServer> m_server;
 };
 

@@ -1,121 +1,13 @@
-// The Monitor page on the real link, over a pseudo-terminal, against the
-// simulated controller with its live values held still: the gauge boxes'
-// rules, Refresh, polling with its start, stop and failure, the monitor log,
-// and the page's close while the poller is busy.
-#include "link/link.h"
-#include "link/packet.h"
+// The Monitor page on the real link, over a pseudo-terminal (a TCP port of
+// 127.0.0.1 on Windows), against the simulated controller with its live
+// values held still: the gauge boxes' rules, Refresh, polling with its
+// start, stop and failure, and the page's close while the poller is busy.
 #include "model/eepromcells.h"
-#include "monitor/poll.h"
 #include "pages/control.h"
-#include "pages/monitor.h"
-#include "sim/simcontroller.h"
-#include "tests/support/filesizelimit.h"
-#include "tests/support/lockedfolder.h"
-#include "tests/support/messageboxcatcher.h"
-#include "tests/support/scratchdir.h"
-#include "tests/support/simlinkfixture.h"
-#include "tests/support/simrequests.h"
-#include "tests/support/waituntil.h"
-#include "widgets/controlid.h"
-
-#include <QCheckBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTest>
-
-#include <gtest/gtest.h>
+#include "tests/pages/monitorfixture.h"
 
 #include <cmath>
-#include <filesystem>
 #include <functional>
-#include <string>
-#include <unistd.h>
-#include <vector>
-
-namespace {
-
-using G = Gauge;
-namespace ids = monitorpage;
-
-std::size_t Index(Gauge gauge)
-{
-    return static_cast<std::size_t>(gauge);
-}
-
-using testsupport::WaitUntil;
-
-class MonitorPageTest : public SimLinkTest {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.Ok());
-        ASSERT_EQ(chdir(dir.Path().c_str()), 0);
-        std::filesystem::create_directory("Logs");
-        SimLinkTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        // Throttle 128, temperature 623, voltage 353, output current 120,
-        // error flags 0.
-        SetWord(0x20, 128);
-        SetWord(0x2C, 623);
-        SetWord(0x39, 353);
-        SetWord(0x60, 120);
-        SetWord(0x3B, 0);
-        page = std::make_unique<CMonitor>(link);
-        page->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
-        sim.ClearTrace();
-    }
-
-    void TearDown() override
-    {
-        page.reset();
-        EXPECT_EQ(chdir("/"), 0);
-    }
-
-    void SetWord(uint8_t address, uint16_t value)
-    {
-        sim.SetRam(address, static_cast<uint8_t>(value & 0xFF));
-        sim.SetRam(static_cast<uint8_t>(address + 1), static_cast<uint8_t>(value >> 8));
-    }
-
-    template <class T> T& Control(int id) const
-    {
-        T* control = FindControl<T>(*page, id);
-        if (control == nullptr)
-            throw std::runtime_error("no control " + std::to_string(id));
-        return *control;
-    }
-    QCheckBox& Box(Gauge g) const { return Control<QCheckBox>(ids::kGaugeBoxes[Index(g)]); }
-    QString Readout(Gauge g) const { return Control<QLabel>(ids::kReadouts[Index(g)]).text(); }
-    QPushButton& Button(int id) const { return Control<QPushButton>(id); }
-    void Click(QAbstractButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
-    void Tick(Gauge g) { Click(Box(g)); }
-
-    std::vector<int> RamReads() const { return RequestedAddresses(sim, OP_READRAM); }
-
-    std::vector<std::string> LogLines(const std::string& path = "Logs/Monitor.log") const
-    {
-        std::vector<std::string> lines;
-        const std::string content = ScratchDir::Read(path);
-        for (std::size_t at = 0; at < content.size();) {
-            const std::size_t end = content.find("\r\n", at);
-            if (end == std::string::npos)
-                break;
-            lines.push_back(content.substr(at, end - at));
-            at = end + 2;
-        }
-        return lines;
-    }
-
-    ScratchDir dir;
-    MessageBoxCatcher boxes;
-    std::unique_ptr<CMonitor> page;
-};
-
-} // namespace
-
 TEST_F(MonitorPageTest, TheGaugeBoxesRuleTheButtons)
 {
     QPushButton& start = Button(ids::kStart);
@@ -295,73 +187,6 @@ TEST_F(MonitorPageTest, ClosingThePageWhileAPollWaitsForAReplyDoesNotHang)
     page.reset();      // the poller is inside a transaction
     QTest::qWait(300); // its queued calls, if any, find no page
     EXPECT_TRUE(boxes.Boxes().empty());
-}
-
-TEST_F(MonitorPageTest, LogToFileOffAndOnStartsANewFileAndAFailedOpenIsReported)
-{
-    QCheckBox& logToFile = Control<QCheckBox>(ids::kLogToFile);
-    Click(logToFile);
-    Click(logToFile);
-    Click(logToFile);
-    EXPECT_EQ(LogLines(), std::vector<std::string>{kMonitorLogHeader});
-    // The first file, holding its header, was moved aside, not appended to.
-    std::vector<std::string> others;
-    for (const auto& entry : std::filesystem::directory_iterator("Logs"))
-        if (entry.path().filename() != "Monitor.log")
-            others.push_back(entry.path().string());
-    ASSERT_EQ(others.size(), 1u);
-    EXPECT_EQ(LogLines(others[0]), std::vector<std::string>{kMonitorLogHeader});
-    Click(logToFile);
-
-    // No file can be made in the folder.
-    std::filesystem::remove_all("Logs");
-    std::filesystem::create_directory("Logs");
-    LockedFolder locked("Logs");
-    if (!locked.Ok())
-        GTEST_SKIP() << "no way to lock a folder here";
-    Click(logToFile);
-    EXPECT_FALSE(logToFile.isChecked());
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_TRUE(boxes.Texts()[0].startsWith("Logs/Monitor.log: "))
-        << boxes.Texts()[0].toStdString();
-}
-
-TEST_F(MonitorPageTest, ALogLineThatCannotBeWrittenEndsLoggingAndIsToldOnce)
-{
-    ScratchDir::Write("Logs/Monitor.log", "the previous log\r\n");
-    QCheckBox& logToFile = Control<QCheckBox>(ids::kLogToFile);
-    Click(logToFile);
-    std::vector<QString> outcomes;
-    QObject::connect(page.get(), &CPage::Outcome,
-                     [&](const QString& text) { outcomes.push_back(text); });
-    Click(Control<QRadioButton>(ids::kIntervalButtons[0])); // Continuous
-    Tick(G::BatteryVoltage);
-    const std::size_t header = std::string(kMonitorLogHeader).size() + 2;
-    const std::size_t line = 21 + 2 + 13 + 2; // "  ,,36.2,,," and the line end
-    {
-        // The monitor log reaches the size the process may write: its
-        // second line is cut there.
-        const FileSizeLimit full(header + line + 5);
-        Click(Button(ids::kStart));
-        ASSERT_TRUE(WaitUntil([&] { return !logToFile.isChecked(); }));
-    }
-    const std::string failure = "Logs/Monitor.log: File too large";
-    EXPECT_EQ(outcomes, std::vector<QString>{QString::fromStdString(failure)});
-    EXPECT_EQ(log.Count(failure), 1u);
-    // Polling goes on; the file keeps what it had up to the cut line.
-    EXPECT_TRUE(page->IsPolling());
-    const std::size_t reads = RamReads().size();
-    ASSERT_TRUE(WaitUntil([&] { return RamReads().size() > reads + 2; }));
-    Click(Button(ids::kStart));
-    EXPECT_EQ(outcomes.size(), 1u);
-    EXPECT_EQ(ScratchDir::Read("Logs/Monitor.log").size(), header + line + 5);
-    EXPECT_TRUE(boxes.Boxes().empty());
-    // The previous log stays where it was moved to.
-    std::vector<std::string> others;
-    for (const auto& entry : std::filesystem::directory_iterator("Logs"))
-        if (entry.path().filename() != "Monitor.log")
-            others.push_back(ScratchDir::Read(entry.path().string()));
-    EXPECT_EQ(others, std::vector<std::string>{"the previous log\r\n"});
 }
 
 TEST_F(MonitorPageTest, AControlPanelSetWhilePollingTakesItsTurnOnTheLine)

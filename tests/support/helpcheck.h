@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QWidget>
@@ -20,6 +21,11 @@
 #include <vector>
 
 namespace helpcheck {
+
+// Qt on Linux gives a combo box's current text as its accessible name (the
+// label reaches a screen reader by a relation); on Windows the name is the
+// label's and the current text is the value. One file per platform.
+bool ComboBoxNameIsItsText();
 
 inline QString Accessible(QWidget& widget, QAccessible::Text text)
 {
@@ -53,7 +59,11 @@ inline void ExpectNamesAndHelp(const QWidget& window, std::span<const Named> tab
     for (const Named& row : table) {
         QWidget* control = FindHelpControl(window, row.control);
         ASSERT_NE(control, nullptr) << KeyOf(row.control);
-        EXPECT_EQ(Accessible(*control, QAccessible::Name).toStdString(), row.name)
+        const bool textAsValue =
+            qobject_cast<QComboBox*>(control) != nullptr && !ComboBoxNameIsItsText();
+        EXPECT_EQ(Accessible(*control, textAsValue ? QAccessible::Value : QAccessible::Name)
+                      .toStdString(),
+                  row.name)
             << KeyOf(row.control);
         EXPECT_FALSE(control->toolTip().isEmpty()) << KeyOf(row.control);
         EXPECT_EQ(control->whatsThis(), control->toolTip()) << KeyOf(row.control);

@@ -2,13 +2,13 @@
 // with private runtime and configuration directories so that no test
 // touches the user's settings.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -23,25 +23,24 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
     g_defaultHandler(type, context, message);
 }
 
-std::string PrivateDirectory(const char* name)
+std::unique_ptr<QTemporaryDir> PrivateDirectory(const char* name)
 {
-    std::string pattern = ::testing::TempDir() + "dynaskop-" + name + "-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
-        return {};
-    return pattern;
+    return std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/dynaskop-") +
+                                           QLatin1String(name) + QStringLiteral("-XXXXXX"));
 }
 
 class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         m_runtime = PrivateDirectory("runtime");
         m_config = PrivateDirectory("config");
-        ASSERT_FALSE(m_runtime.empty());
-        ASSERT_FALSE(m_config.empty());
-        setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
+        ASSERT_TRUE(m_runtime->isValid());
+        ASSERT_TRUE(m_config->isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
         g_defaultHandler = qInstallMessageHandler(QuietHandler);
         m_app = std::make_unique<QApplication>(m_argc, m_argv);
     }
@@ -50,17 +49,16 @@ public:
     {
         m_app.reset();
         qInstallMessageHandler(g_defaultHandler);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_runtime, ignored);
-        std::filesystem::remove_all(m_config, ignored);
+        m_runtime.reset();
+        m_config.reset();
     }
 
 private:
     int m_argc = 1;
     char m_name[16] = "window_tests";
     char* m_argv[2] = {m_name, nullptr};
-    std::string m_runtime;
-    std::string m_config;
+    std::unique_ptr<QTemporaryDir> m_runtime;
+    std::unique_ptr<QTemporaryDir> m_config;
     std::unique_ptr<QApplication> m_app;
 };
 

@@ -1,0 +1,10 @@
+#include "tests/support/helpcheck.h"
+
+namespace helpcheck {
+
+bool ComboBoxNameIsItsText()
+{
+    return false;
+}
+
+} // namespace helpcheck
