@@ -8,6 +8,7 @@
 #include "app/upgradecommand.h"
 #include "app/windowplacement.h"
 #include "dialogs/aboutdlg.h"
+#include "dialogs/chosenpath.h"
 #include "dialogs/memorydlg.h"
 #include "dialogs/monitorplot.h"
 #include "dialogs/portdlg.h"
@@ -33,7 +34,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMoveEvent>
@@ -491,7 +491,7 @@ void CMainFrame::OnWriteErrorLog()
     const std::optional<QString> chosen = dialog.ChooseFile();
     if (!chosen)
         return;
-    const std::string path = QFile::encodeName(*chosen).toStdString();
+    const std::string path = LocalPath(*chosen);
 
     std::string reason;
     bool answered = true;

@@ -1,5 +1,6 @@
 #include "app/parametersetcommands.h"
 
+#include "dialogs/chosenpath.h"
 #include "dialogs/differencesdlg.h"
 #include "dialogs/longoperation.h"
 #include "dialogs/savefiledialog.h"
@@ -36,12 +37,7 @@ std::optional<QString> ChooseFileToRead(QWidget& parent, const QString& caption)
         {QStringLiteral("Parameter sets (*.json)"), QStringLiteral("All files (*)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().front();
-}
-
-std::string LocalPath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
+    return ChosenPath(dialog.selectedFiles().front());
 }
 
 QString NameOf(const QString& path)

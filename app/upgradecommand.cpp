@@ -1,9 +1,9 @@
 #include "app/upgradecommand.h"
 
+#include "dialogs/chosenpath.h"
 #include "model/messagetext.h"
 #include "widgets/messagebox.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QWidget>
 
@@ -38,7 +38,7 @@ std::optional<std::string> CUpgradeCommand::ChooseFile()
     m_window.repaint();
     if (!chosen)
         return std::nullopt;
-    return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+    return LocalPath(ChosenPath(dialog.selectedFiles().front()));
 }
 
 ProgressSink& CUpgradeCommand::BeginProgress(const std::string& message, int lower, int upper)

@@ -1,5 +1,6 @@
 #include "dialogs/monitorplot.h"
 
+#include "dialogs/chosenpath.h"
 #include "dialogs/dialoghelp.h"
 #include "model/replacingfile.h"
 #include "monitor/monitorlogreader.h"
@@ -52,7 +53,7 @@ bool SaveReplacing(const QString& path, std::string_view content, QString* reaso
 {
     ReplacingFile file;
     std::string why;
-    if (file.Open(QFile::encodeName(path).toStdString(), &why) && file.Commit(content, &why))
+    if (file.Open(LocalPath(path), &why) && file.Commit(content, &why))
         return true;
     if (reason != nullptr)
         *reason = QString::fromLocal8Bit(why.c_str());
@@ -172,7 +173,7 @@ void CMonitorPlot::SetSpanMinutes(int minutes)
 
 bool CMonitorPlot::OpenLog(const QString& path)
 {
-    const MonitorLogFile log = ReadMonitorLog(QFile::encodeName(path).toStdString());
+    const MonitorLogFile log = ReadMonitorLog(LocalPath(path));
     if (!log.read) {
         ShowMessage(this, QFile::decodeName(log.error.c_str()), QMessageBox::Warning);
         return false;
@@ -250,9 +251,9 @@ bool CMonitorPlot::SaveCsv(const QString& path, QString* reason)
 
 void CMonitorPlot::OnExportPng()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Plot as PNG"),
-                                                      QStringLiteral("monitor-plot.png"),
-                                                      QStringLiteral("PNG images (*.png)"));
+    const QString path = ChosenPath(QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save Plot as PNG"), QStringLiteral("monitor-plot.png"),
+        QStringLiteral("PNG images (*.png)")));
     QString reason;
     if (!path.isEmpty() && !SavePng(path, &reason))
         ShowMessage(this, reason, QMessageBox::Warning);
@@ -260,9 +261,9 @@ void CMonitorPlot::OnExportPng()
 
 void CMonitorPlot::OnExportCsv()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Plot as CSV"),
-                                                      QStringLiteral("monitor-plot.csv"),
-                                                      QStringLiteral("CSV files (*.csv)"));
+    const QString path = ChosenPath(QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save Plot as CSV"), QStringLiteral("monitor-plot.csv"),
+        QStringLiteral("CSV files (*.csv)")));
     QString reason;
     if (!path.isEmpty() && !SaveCsv(path, &reason))
         ShowMessage(this, reason, QMessageBox::Warning);
@@ -270,9 +271,9 @@ void CMonitorPlot::OnExportCsv()
 
 void CMonitorPlot::OnOpenLog()
 {
-    const QString path =
+    const QString path = ChosenPath(
         QFileDialog::getOpenFileName(this, QStringLiteral("Open Monitor Log"), QString(),
-                                     QStringLiteral("Monitor logs (*.log);;All files (*)"));
+                                     QStringLiteral("Monitor logs (*.log);;All files (*)")));
     if (!path.isEmpty())
         OpenLog(path);
 }

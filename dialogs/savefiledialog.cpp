@@ -1,9 +1,8 @@
 #include "dialogs/savefiledialog.h"
 
+#include "dialogs/chosenpath.h"
 #include "platform/filesystem.h"
 #include "widgets/messagebox.h"
-
-#include <QFile>
 
 CSaveFileDialog::CSaveFileDialog(QWidget* parent) : QFileDialog(parent)
 {
@@ -19,9 +18,9 @@ QString CSaveFileDialog::ReadOnlyText(const QString& path)
 
 bool CSaveFileDialog::RefusedAsReadOnly(const QString& path)
 {
-    if (!platform::IsReadOnlyFile(QFile::encodeName(path).toStdString()))
+    if (!platform::IsReadOnlyFile(LocalPath(path)))
         return false;
-    ShowMessage(this, ReadOnlyText(path), QMessageBox::Warning);
+    ShowMessage(this, ReadOnlyText(ChosenPath(path)), QMessageBox::Warning);
     return true;
 }
 
@@ -39,7 +38,7 @@ std::optional<QString> CSaveFileDialog::ChooseFile()
     for (;;) {
         if (exec() != QDialog::Accepted || selectedFiles().isEmpty())
             return std::nullopt;
-        const QString path = selectedFiles().front();
+        const QString path = ChosenPath(selectedFiles().front());
         if (!RefusedAsReadOnly(path))
             return path;
     }

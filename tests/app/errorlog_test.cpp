@@ -5,6 +5,7 @@
 #include "tests/app/framefixture.h"
 #include "tests/support/lockedfolder.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 
@@ -169,7 +170,8 @@ TEST_F(ErrorLogTest, AReadOnlyFileIsRefusedInTheDialogAndAnotherCanBeChosen)
     ASSERT_TRUE(frame->SendCommand(command::kWriteErrorLog));
     EXPECT_TRUE(box.seen);
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(box.text, CSaveFileDialog::ReadOnlyText(QString::fromStdString(readOnly)));
+    EXPECT_EQ(box.text, CSaveFileDialog::ReadOnlyText(
+                            QDir::toNativeSeparators(QString::fromStdString(readOnly))));
     EXPECT_EQ(ScratchDir::Read(readOnly), "kept");
     EXPECT_EQ(ScratchDir::Read(other), ExpectedLine(100));
 }

@@ -420,6 +420,10 @@ TEST_F(MainFrameTest, ClosedPortStoresTheLineSettingsReadAtStartUp)
 
 TEST_F(MainFrameTest, RefusedLineSettingsLeaveTheDefaultsAndThoseAreStored)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the simulator's line here is a raw TCP port, which has no line settings "
+                    "to refuse";
+#endif
     // A pty keeps only 8 data bits without parity.
     StoreSimPort({{"Parity", 2}, {"ByteSize", 7}, {"BaudRate", 19200}});
     Load();
@@ -434,6 +438,10 @@ TEST_F(MainFrameTest, RefusedLineSettingsLeaveTheDefaultsAndThoseAreStored)
 
 TEST_F(MainFrameTest, BusyDeviceLeavesThePortClosedAndTheToolRunning)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the simulator's line here is a TCP port, which a second program may open "
+                    "too (a COM port held by another program: windows_window_sim_tests)";
+#endif
     StoreSimPort({{"RetryDelay", 5}, {"NumRetries", 1}});
     CSerialPort holder(sim.SlavePath());
     ASSERT_TRUE(holder.Open());

@@ -87,6 +87,8 @@ TEST_F(StatusBarTest, APortThatDidNotOpenAtStartUpSaysWhichAndWhyAndIsLogged)
 // standard error, once.
 TEST_F(StatusBarTest, ADiagnosticsLogThatCannotBeWrittenIsToldOnce)
 {
+    if (!FileSizeLimit::Applies())
+        GTEST_SKIP() << "no limit on the size of a process's files here";
     StoreMissingPort();
     testing::internal::CaptureStderr();
     {

@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -137,7 +138,9 @@ TEST_F(UpgradeCommandTest, AFileTooLargeToBeOneIsReportedWithItsPathAndNothingEl
     Upgrade(big);
 
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_THAT(boxes[0], testing::HasSubstr(big));
+    // As the system spells it: with '\' on Windows.
+    EXPECT_THAT(boxes[0], testing::HasSubstr(
+                              QDir::toNativeSeparators(QString::fromStdString(big)).toStdString()));
     EXPECT_THAT(boxes[0], testing::HasSubstr("larger than"));
     EXPECT_EQ(sim.RequestCount(), apptest::kFirstRefreshReads);
 }

@@ -1,6 +1,5 @@
-// The monitor log's failures on Linux, which can take a folder's write
-// rights and limit the size of what a process writes: a log that cannot be
-// opened, and one whose line cannot be written.
+// The monitor log's files: a new one for each start of logging, one that
+// cannot be opened, and one whose line cannot be written.
 #include "tests/pages/monitorfixture.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/lockedfolder.h"
@@ -46,6 +45,8 @@ TEST_F(MonitorPageTest, ALogLineThatCannotBeWrittenEndsLoggingAndIsToldOnce)
     Tick(G::BatteryVoltage);
     const std::size_t header = std::string(kMonitorLogHeader).size() + 2;
     const std::size_t line = 21 + 2 + 13 + 2; // "  ,,36.2,,," and the line end
+    if (!FileSizeLimit::Applies())
+        GTEST_SKIP() << "no limit on the size of a process's files here";
     {
         // The monitor log reaches the size the process may write: its
         // second line is cut there.

@@ -1,5 +1,24 @@
 #pragma once
 
+// A folder that takes no new file while the files already in it stay
+// writable, for as long as the object lives. For a user that is a folder
+// without write rights; root writes there anyway, so for root the folder is
+// made immutable instead (which leaves its files alone). Ok() is false
+// where neither can be had: root on a filesystem without the flag, and the
+// Windows build (Wine does not enforce a folder's rights).
+#ifdef _WIN32
+
+#include <string>
+
+class LockedFolder {
+public:
+    explicit LockedFolder(const std::string&) {}
+    bool Ok() const { return false; }
+    void Unlock() {}
+};
+
+#else
+
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -8,11 +27,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// A folder that takes no new file while the files already in it stay
-// writable, for as long as the object lives. For a user that is a folder
-// without write rights; root writes there anyway, so for root the folder is
-// made immutable instead (which leaves its files alone). Ok() is false
-// where neither can be had (root on a filesystem without the flag).
 class LockedFolder {
 public:
     explicit LockedFolder(const std::string& path) : m_path(path)
@@ -56,3 +70,5 @@ private:
     int m_fd = -1;
     bool m_locked = false;
 };
+
+#endif

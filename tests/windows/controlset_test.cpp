@@ -2,8 +2,11 @@
 // runs on Linux on a pty that the Wine prefix names as a COM port
 // (tests/windows/withsim.sh starts it and names port and trace in
 // DYNASKOP_SIM_PORT and DYNASKOP_SIM_TRACE): a Set on the Control Panel
-// writes exactly the cell that changed.
+// writes exactly the cell that changed, and a COM port that is missing or
+// held by another program is told as on Linux.
+#include "app/framestatusbar.h"
 #include "app/mainframe.h"
+#include "link/serialport.h"
 #include "model/eepromcells.h"
 #include "pages/control.h"
 #include "pages/propsheet.h"
@@ -11,9 +14,12 @@
 #include "widgets/trackbar.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -88,6 +94,36 @@ std::vector<std::string> SettledRequests(const std::string& trace, std::size_t p
     return Requests(trace);
 }
 
+// The window of a first start (no settings of an earlier one) on the given
+// port, not loaded yet. It deletes itself when closed (Close).
+CMainFrame* StartOn(const std::string& port)
+{
+    QSettings(QStringLiteral("Korvane"), QStringLiteral("Dynaskop Monitor")).clear();
+    auto* frame = new CMainFrame;
+    StartOptions options;
+    options.port = port;
+    frame->SetStartOptions(options);
+    return frame;
+}
+
+void Close(CMainFrame* frame)
+{
+    frame->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Closes the window's message box about the port that did not open, once
+// it is shown.
+void AnswerTheBoxAboutThePort()
+{
+    QTimer::singleShot(0, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+        else
+            AnswerTheBoxAboutThePort();
+    });
+}
+
 } // namespace
 
 TEST(WindowAgainstSim, SetWritesExactlyTheCellThatChanged)
@@ -95,13 +131,7 @@ TEST(WindowAgainstSim, SetWritesExactlyTheCellThatChanged)
     const std::string port = Variable("DYNASKOP_SIM_PORT");
     const std::string trace = Variable("DYNASKOP_SIM_TRACE");
     ASSERT_FALSE(port.empty() || trace.empty()) << "run by tests/windows/withsim.sh";
-    // A first start: no settings of an earlier one.
-    QSettings(QStringLiteral("Korvane"), QStringLiteral("Dynaskop Monitor")).clear();
-
-    auto* frame = new CMainFrame;
-    StartOptions options;
-    options.port = port;
-    frame->SetStartOptions(options);
+    CMainFrame* const frame = StartOn(port);
     ASSERT_TRUE(frame->LoadFrame());
     frame->show();
     const std::size_t read = SettledRequests(trace, 0).size();
@@ -125,6 +155,41 @@ TEST(WindowAgainstSim, SetWritesExactlyTheCellThatChanged)
     // The throttle up rate, 3 on the simulator, one step up.
     EXPECT_EQ(writes, (std::vector<std::string>{"5b 03 09 00 04 00"}));
     EXPECT_FALSE(set->isEnabled());
-    frame->close();
-    QApplication::processEvents();
+    Close(frame);
+}
+
+// The status bar names the port and why it is closed in the words of the
+// Linux build, and the window stays up.
+TEST(WindowAgainstSim, AComPortThatDoesNotExistIsToldAsOnLinux)
+{
+    // withsim.sh maps COM30 alone.
+    CMainFrame* const frame = StartOn("COM29");
+    AnswerTheBoxAboutThePort();
+    ASSERT_TRUE(frame->LoadFrame());
+    frame->show();
+    EXPECT_EQ(frame->Status().PortText().toStdString(), "COM29: closed, not found");
+    EXPECT_FALSE(frame->Link().Port().IsOpen());
+    Close(frame);
+}
+
+TEST(WindowAgainstSim, AComPortHeldByAnotherProgramIsToldAsOnLinux)
+{
+    const std::string port = Variable("DYNASKOP_SIM_PORT");
+    ASSERT_FALSE(port.empty()) << "run by tests/windows/withsim.sh";
+    CSerialPort holder(port);
+    ASSERT_TRUE(holder.Open());
+    {
+        CSerialPort second(port);
+        if (second.Open())
+            GTEST_SKIP() << "Wine lets a second handle open a COM port that one holds, where "
+                            "Windows refuses it as access denied";
+    }
+    CMainFrame* const frame = StartOn(port);
+    AnswerTheBoxAboutThePort();
+    ASSERT_TRUE(frame->LoadFrame());
+    frame->show();
+    EXPECT_EQ(frame->Status().PortText().toStdString(),
+              port + ": closed, busy (another program holds it)");
+    EXPECT_FALSE(frame->Link().Port().IsOpen());
+    Close(frame);
 }

@@ -33,8 +33,9 @@ fail() {
 start_private_display "$work" 1024x768x24
 
 "$wine_run" wineboot --init </dev/null >/dev/null 2>&1
-"$wine_run" reg add 'HKEY_CURRENT_USER\Environment' /v QT_QPA_FONTDIR \
-  /d 'Z:\usr\share\fonts\truetype\dejavu' /f >/dev/null 2>&1
+# shellcheck source=tests/windows/knownfonts.sh
+. "$(dirname "$0")/knownfonts.sh"
+use_known_fonts "$wine_run"
 installed=$WINEPREFIX/drive_c/Program\ Files/Dynaskop\ Monitor
 # The Start menu of all users, or of the user who installed, as Wine has it.
 shortcuts=("$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Dynaskop Monitor.lnk"

@@ -122,8 +122,9 @@ stored_settings() {
 }
 
 "$wine_run" reg delete 'HKEY_CURRENT_USER\Software\Korvane' /f >/dev/null 2>&1 || true
-"$wine_run" reg add 'HKEY_CURRENT_USER\Environment' /v QT_QPA_FONTDIR \
-  /d 'Z:\usr\share\fonts\truetype\dejavu' /f >/dev/null 2>&1
+# shellcheck source=tests/windows/knownfonts.sh
+. "$(dirname "$0")/knownfonts.sh"
+use_known_fonts "$wine_run"
 
 # First start: the Control Panel.
 linux_requests 0 "$work/linux-0.requests"

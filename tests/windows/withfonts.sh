@@ -12,8 +12,9 @@
 set -euo pipefail
 wine_run=$(realpath "$1")
 shift
-"$wine_run" reg add 'HKEY_CURRENT_USER\Environment' /v QT_QPA_FONTDIR \
-  /d 'Z:\usr\share\fonts\truetype\dejavu' /f </dev/null >/dev/null 2>&1
+# shellcheck source=tests/windows/knownfonts.sh
+. "$(dirname "$0")/knownfonts.sh"
+use_known_fonts "$wine_run"
 out=$(mktemp "${TMPDIR:-/tmp}/dynaskop-withfonts.XXXXXX")
 trap 'rm -f "$out"' EXIT
 status=0

@@ -2,7 +2,8 @@
 # Runs a test program of the Windows build under Wine against the Linux
 # build's simulator: the simulator's pty is linked as COM30 of the Wine
 # prefix, and the program finds port and trace (as a Windows path) in
-# DYNASKOP_SIM_PORT and DYNASKOP_SIM_TRACE.
+# DYNASKOP_SIM_PORT and DYNASKOP_SIM_TRACE; it runs with known fonts
+# (withfonts.sh).
 #
 # Usage: withsim.sh DYNASKOP_SIM WINE_RUN PROGRAM [ARGUMENT...]
 set -euo pipefail
@@ -18,8 +19,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-"$wine_run" reg add 'HKEY_CURRENT_USER\Environment' /v QT_QPA_FONTDIR \
-  /d 'Z:\usr\share\fonts\truetype\dejavu' /f </dev/null >/dev/null 2>&1
 "$sim" --frozen --trace "$work/trace" --link "$WINEPREFIX/dosdevices/com30" >"$work/sim.out" 2>&1 &
 sim_pid=$!
 for _ in $(seq 1 50); do
@@ -28,4 +27,5 @@ for _ in $(seq 1 50); do
 done
 : >"$work/trace"
 cd "$work"
-DYNASKOP_SIM_PORT=COM30 DYNASKOP_SIM_TRACE="Z:${work//\//\\}\\trace" "$wine_run" "$@"
+DYNASKOP_SIM_PORT=COM30 DYNASKOP_SIM_TRACE="Z:${work//\//\\}\\trace" \
+  "$here/tests/windows/withfonts.sh" "$wine_run" "$@"

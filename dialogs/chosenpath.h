@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+// A path the user chose in a file dialog, as the system spells it. Qt's
+// dialogs give '/' on every system, while a technician on Windows reads and
+// types '\': every message that names a chosen file shows it the system's
+// way.
+QString ChosenPath(const QString& dialogPath);
+
+// The path as the core's file calls take it (the local 8-bit encoding).
+std::string LocalPath(const QString& path);
