@@ -491,7 +491,7 @@ void CMainFrame::OnWriteErrorLog()
     const std::optional<QString> chosen = dialog.ChooseFile();
     if (!chosen)
         return;
-    const std::string path = LocalPath(*chosen);
+    const std::string path = CorePath(*chosen);
 
     std::string reason;
     bool answered = true;
@@ -508,8 +508,8 @@ void CMainFrame::OnWriteErrorLog()
         ShowOutcome(QString::fromLatin1(kNotResponding));
         ShowNotResponding(this);
     } else if (outcome == ExportOutcome::CannotCreate || outcome == ExportOutcome::CannotWrite) {
-        ShowOutcome(QString::fromLocal8Bit(reason.c_str()));
-        ShowMessage(this, QString::fromLocal8Bit(reason.c_str()), QMessageBox::Critical);
+        ShowOutcome(QString::fromStdString(reason));
+        ShowMessage(this, QString::fromStdString(reason), QMessageBox::Critical);
     } else {
         ShowOutcome(QStringLiteral("Error history written to %1").arg(*chosen));
     }

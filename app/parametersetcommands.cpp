@@ -18,7 +18,6 @@
 #include "widgets/messagebox.h"
 #include "widgets/waitcursor.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
@@ -65,7 +64,7 @@ CParameterSetCommands::CParameterSetCommands(QWidget& window, CPropSheet& sheet,
 
 std::optional<ParameterSet> CParameterSetCommands::ReadFile(const QString& path)
 {
-    const ParameterSetParse parse = ReadParameterSetFile(LocalPath(path));
+    const ParameterSetParse parse = ReadParameterSetFile(CorePath(path));
     if (parse.set)
         return parse.set;
     const QString text = QStringLiteral("%1: %2").arg(path, QString::fromStdString(parse.error));
@@ -118,9 +117,9 @@ void CParameterSetCommands::OnSave()
     // The file can be had before the controller is read.
     ReplacingFile file;
     std::string reason;
-    if (!file.Open(LocalPath(*chosen), &reason)) {
-        m_outcome(QString::fromLocal8Bit(reason.c_str()));
-        ShowMessage(&m_window, QString::fromLocal8Bit(reason.c_str()), QMessageBox::Critical);
+    if (!file.Open(CorePath(*chosen), &reason)) {
+        m_outcome(QString::fromStdString(reason));
+        ShowMessage(&m_window, QString::fromStdString(reason), QMessageBox::Critical);
         return;
     }
     const std::optional<ParameterSet> set =
@@ -128,8 +127,8 @@ void CParameterSetCommands::OnSave()
     if (!set)
         return;
     if (!file.Commit(ParameterSetToJson(*set), &reason)) {
-        m_outcome(QString::fromLocal8Bit(reason.c_str()));
-        ShowMessage(&m_window, QString::fromLocal8Bit(reason.c_str()), QMessageBox::Critical);
+        m_outcome(QString::fromStdString(reason));
+        ShowMessage(&m_window, QString::fromStdString(reason), QMessageBox::Critical);
         return;
     }
     m_outcome(QStringLiteral("Parameters saved to %1").arg(*chosen));

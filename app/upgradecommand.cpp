@@ -23,7 +23,7 @@ CUpgradeCommand::~CUpgradeCommand()
 UpgradeReport CUpgradeCommand::Run()
 {
     const UpgradeReport report = RunUpgrade(m_link, *this);
-    m_outcome(QString::fromLocal8Bit(UpgradeEndText(report).c_str()));
+    m_outcome(QString::fromStdString(UpgradeEndText(report)));
     return report;
 }
 
@@ -38,7 +38,7 @@ std::optional<std::string> CUpgradeCommand::ChooseFile()
     m_window.repaint();
     if (!chosen)
         return std::nullopt;
-    return LocalPath(ChosenPath(dialog.selectedFiles().front()));
+    return CorePath(ChosenPath(dialog.selectedFiles().front()));
 }
 
 ProgressSink& CUpgradeCommand::BeginProgress(const std::string& message, int lower, int upper)
@@ -55,8 +55,8 @@ void CUpgradeCommand::EndProgress()
 
 void CUpgradeCommand::ShowFileError(const std::string& text)
 {
-    m_outcome(QString::fromLocal8Bit(text.c_str()));
-    ShowMessage(&m_window, QString::fromLocal8Bit(text.c_str()), QMessageBox::Critical);
+    m_outcome(QString::fromStdString(text));
+    ShowMessage(&m_window, QString::fromStdString(text), QMessageBox::Critical);
 }
 
 void CUpgradeCommand::ShowNotResponding()
@@ -80,10 +80,10 @@ bool CUpgradeCommand::UpgradeWithoutBackup(const std::string& reason)
     QWidget* parent = m_operation ? static_cast<QWidget*>(&m_operation->Dialog()) : &m_window;
     return AskYesNo(parent, QStringLiteral("The controller's parameters could not be saved (%1). "
                                            "Upgrade without saving them?")
-                                .arg(QString::fromLocal8Bit(reason.c_str())));
+                                .arg(QString::fromStdString(reason)));
 }
 
 void CUpgradeCommand::Tell(const std::string& text)
 {
-    m_outcome(QString::fromLocal8Bit(text.c_str()));
+    m_outcome(QString::fromStdString(text));
 }

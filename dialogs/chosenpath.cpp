@@ -1,14 +1,13 @@
 #include "dialogs/chosenpath.h"
 
 #include <QDir>
-#include <QFile>
 
 QString ChosenPath(const QString& dialogPath)
 {
     return QDir::toNativeSeparators(dialogPath);
 }
 
-std::string LocalPath(const QString& path)
+std::string CorePath(const QString& path)
 {
-    return QFile::encodeName(path).toStdString();
+    return path.toStdString();
 }

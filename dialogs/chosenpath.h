@@ -10,5 +10,6 @@
 // way.
 QString ChosenPath(const QString& dialogPath);
 
-// The path as the core's file calls take it (the local 8-bit encoding).
-std::string LocalPath(const QString& path);
+// The path as the core's file calls take it: UTF-8 on every system (the
+// core's texts that name a file come back in UTF-8 too).
+std::string CorePath(const QString& path);

@@ -12,7 +12,6 @@
 #include <QByteArray>
 #include <QComboBox>
 #include <QEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,10 +52,10 @@ bool SaveReplacing(const QString& path, std::string_view content, QString* reaso
 {
     ReplacingFile file;
     std::string why;
-    if (file.Open(LocalPath(path), &why) && file.Commit(content, &why))
+    if (file.Open(CorePath(path), &why) && file.Commit(content, &why))
         return true;
     if (reason != nullptr)
-        *reason = QString::fromLocal8Bit(why.c_str());
+        *reason = QString::fromStdString(why);
     return false;
 }
 
@@ -173,9 +172,9 @@ void CMonitorPlot::SetSpanMinutes(int minutes)
 
 bool CMonitorPlot::OpenLog(const QString& path)
 {
-    const MonitorLogFile log = ReadMonitorLog(LocalPath(path));
+    const MonitorLogFile log = ReadMonitorLog(CorePath(path));
     if (!log.read) {
-        ShowMessage(this, QFile::decodeName(log.error.c_str()), QMessageBox::Warning);
+        ShowMessage(this, QString::fromStdString(log.error), QMessageBox::Warning);
         return false;
     }
     const MonitorLogContent& content = log.content;

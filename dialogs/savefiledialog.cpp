@@ -18,7 +18,7 @@ QString CSaveFileDialog::ReadOnlyText(const QString& path)
 
 bool CSaveFileDialog::RefusedAsReadOnly(const QString& path)
 {
-    if (!platform::IsReadOnlyFile(LocalPath(path)))
+    if (!platform::IsReadOnlyFile(CorePath(path)))
         return false;
     ShowMessage(this, ReadOnlyText(ChosenPath(path)), QMessageBox::Warning);
     return true;

@@ -133,8 +133,9 @@ TEST_F(UpgradeCommandTest, TheFailedBoxFollowsACancelledChoiceOrARefusedFile)
 
 TEST_F(UpgradeCommandTest, AFileTooLargeToBeOneIsReportedWithItsPathAndNothingElse)
 {
-    const std::string big = m_dir.File("big.hex");
-    std::ofstream(big, std::ios::binary) << std::string(5 * 1024 * 1024, ':');
+    // A name beyond ASCII, which reaches the file and the message whole.
+    const std::string big = m_dir.File("gro\xc3\x9f.hex");
+    ScratchDir::Write(big, std::string(5 * 1024 * 1024, ':'));
     Upgrade(big);
 
     ASSERT_EQ(boxes.size(), 1u);

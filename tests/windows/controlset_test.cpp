@@ -2,10 +2,13 @@
 // runs on Linux on a pty that the Wine prefix names as a COM port
 // (tests/windows/withsim.sh starts it and names port and trace in
 // DYNASKOP_SIM_PORT and DYNASKOP_SIM_TRACE): a Set on the Control Panel
-// writes exactly the cell that changed, and a COM port that is missing or
-// held by another program is told as on Linux.
+// writes exactly the cell that changed, the port dialog lists COM ports,
+// and a COM port that is missing or held by another program
+// is told as on Linux.
+#include "app/commandids.h"
 #include "app/framestatusbar.h"
 #include "app/mainframe.h"
+#include "dialogs/portdlg.h"
 #include "link/serialport.h"
 #include "model/eepromcells.h"
 #include "pages/control.h"
@@ -14,9 +17,12 @@
 #include "widgets/trackbar.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -27,6 +33,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -112,16 +119,22 @@ void Close(CMainFrame* frame)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Closes the window's message box about the port that did not open, once
-// it is shown.
+// Runs the action on the first modal window of the given class, once it is
+// shown.
+template <class Window> void WhenShown(std::function<void(Window&)> action)
+{
+    QTimer::singleShot(10, [action] {
+        if (auto* window = qobject_cast<Window*>(QApplication::activeModalWidget()))
+            action(*window);
+        else
+            WhenShown<Window>(action);
+    });
+}
+
+// Closes the window's message box about the port that did not open.
 void AnswerTheBoxAboutThePort()
 {
-    QTimer::singleShot(0, [] {
-        if (QWidget* box = QApplication::activeModalWidget())
-            box->close();
-        else
-            AnswerTheBoxAboutThePort();
-    });
+    WhenShown<QMessageBox>([](QMessageBox& box) { box.close(); });
 }
 
 } // namespace
@@ -191,5 +204,38 @@ TEST(WindowAgainstSim, AComPortHeldByAnotherProgramIsToldAsOnLinux)
     EXPECT_EQ(frame->Status().PortText().toStdString(),
               port + ": closed, busy (another program holds it)");
     EXPECT_FALSE(frame->Link().Port().IsOpen());
+    Close(frame);
+}
+
+TEST(WindowAgainstSim, ThePortDialogListsTheComPortsOfThePrefix)
+{
+    const std::string port = Variable("DYNASKOP_SIM_PORT");
+    ASSERT_FALSE(port.empty()) << "run by tests/windows/withsim.sh";
+    CMainFrame* const frame = StartOn(port);
+    ASSERT_TRUE(frame->LoadFrame());
+    frame->show();
+    QStringList listed;
+    QString field;
+    WhenShown<CPortDlg>([&](CPortDlg& dialog) {
+        auto* names = FindControl<QComboBox>(dialog, CPortDlg::kPortNameId);
+        for (int i = 0; names != nullptr && i < names->count(); ++i)
+            listed << names->itemText(i);
+        field = names != nullptr ? names->currentText() : QString();
+        dialog.reject();
+    });
+    ASSERT_TRUE(frame->SendCommand(command::kPort));
+    // The list is the prefix's own, as Wine names them at its start (COM30,
+    // linked later, is opened by name but not listed): each a COM name, in
+    // the order of their numbers, as dynaskop-cli ports gives them.
+    const QRegularExpression comName(QStringLiteral("^COM([1-9][0-9]*)$"));
+    int previous = 0;
+    for (const QString& name : listed) {
+        const QRegularExpressionMatch match = comName.match(name);
+        ASSERT_TRUE(match.hasMatch()) << name.toStdString();
+        EXPECT_GT(match.captured(1).toInt(), previous) << listed.join(", ").toStdString();
+        previous = match.captured(1).toInt();
+    }
+    // The field shows the port in use.
+    EXPECT_EQ(field.toStdString(), port);
     Close(frame);
 }
