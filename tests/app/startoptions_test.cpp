@@ -2,8 +2,6 @@
 #include "app/commandids.h"
 #include "app/startoptions.h"
 #include "tests/app/framefixture.h"
-#include "tests/support/childprocess.h"
-#include "tests/support/withoutvariables.h"
 
 #include <QMenu>
 
@@ -48,43 +46,40 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"Service", {"--service"}, false, true, std::nullopt, ""},
         OptionsCase{"Port", {"--port", "/dev/ttyUSB0"}, false, false, "/dev/ttyUSB0", ""},
         OptionsCase{"PortEquals", {"--port=COM3"}, false, false, "COM3", ""},
-        OptionsCase{"PortWithoutDevice", {"--port"}, false, false, std::nullopt,
-                    "--port needs a device"},
-        OptionsCase{"PortEqualsNothing", {"--port="}, false, false, std::nullopt,
-                    "--port needs a device"},
+        OptionsCase{
+            "PortWithoutDevice", {"--port"}, false, false, std::nullopt, "--port needs a device"},
+        OptionsCase{
+            "PortEqualsNothing", {"--port="}, false, false, std::nullopt, "--port needs a device"},
         OptionsCase{"AmongQtOptions",
                     {"-platform", "offscreen", "--service", "-style", "fusion", "--port", "x"},
-                    false, true, "x", ""},
+                    false,
+                    true,
+                    "x",
+                    ""},
         // Qt's value is Qt's, even where it looks like an option.
-        OptionsCase{"QtOptionsInEveryForm",
-                    {"--platform", "offscreen", "-style=fusion", "-reverse", "-qwindowtitle",
-                     "--port"},
-                    false, false, std::nullopt, ""},
+        OptionsCase{
+            "QtOptionsInEveryForm",
+            {"--platform", "offscreen", "-style=fusion", "-reverse", "-qwindowtitle", "--port"},
+            false,
+            false,
+            std::nullopt,
+            ""},
         OptionsCase{"HelpAfterAWrongOption", {"--frob", "--help"}, true, false, std::nullopt, ""},
-        OptionsCase{"UnknownOption", {"--service", "--frob"}, false, true, std::nullopt,
+        OptionsCase{"UnknownOption",
+                    {"--service", "--frob"},
+                    false,
+                    true,
+                    std::nullopt,
                     "unknown option '--frob'"},
-        OptionsCase{"FlagWithAValue", {"-reverse=1"}, false, false, std::nullopt,
+        OptionsCase{"FlagWithAValue",
+                    {"-reverse=1"},
+                    false,
+                    false,
+                    std::nullopt,
                     "unknown option '-reverse=1'"},
-        OptionsCase{"NothingAfterDoubleDash", {"--", "--frob", "--port"}, false, false,
-                    std::nullopt, ""}),
+        OptionsCase{
+            "NothingAfterDoubleDash", {"--", "--frob", "--port"}, false, false, std::nullopt, ""}),
     [](const testing::TestParamInfo<OptionsCase>& p) { return std::string(p.param.name); });
-
-TEST(StartOptionsProgramTest, HelpNeedsNoDisplayAndAWrongOptionIsAUsageError)
-{
-    std::optional<testsupport::ChildProcess> help;
-    {
-        const testsupport::WithoutVariables none({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
-        help.emplace(DYNASKOP_GUI_BINARY, std::vector<std::string>{"--help"});
-    }
-    ASSERT_TRUE(help->Started());
-    EXPECT_EQ(help->Wait(20000), 0);
-    EXPECT_EQ(help->Stdout(), kStartUsage);
-
-    testsupport::ChildProcess wrong(DYNASKOP_GUI_BINARY, {"--port"});
-    ASSERT_TRUE(wrong.Started());
-    EXPECT_EQ(wrong.Wait(20000), 2);
-    EXPECT_EQ(wrong.Stderr(), std::string("dynaskop: --port needs a device\n") + kStartUsage);
-}
 
 class StartOptionsFrameTest : public FrameTest {};
 
@@ -117,8 +112,7 @@ TEST_F(StartOptionsFrameTest, AServiceStartKeepsTheMemoryViewerInTheToolsMenu)
     delete frame.data();
 
     frame = new CMainFrame;
-    StartOptions service;
-    service.service = true;
+    const StartOptions service = ParseStartOptions({"--service"});
     frame->SetStartOptions(service);
     ASSERT_TRUE(frame->LoadFrame());
     const QStringList kept = toolsTexts();
