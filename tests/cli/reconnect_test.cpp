@@ -7,6 +7,8 @@
 #include "cli/run.h"
 #include "platform/cancelsource.h"
 #include "sim/simcontroller.h"
+#include "tests/support/eventually.h"
+#include "tests/support/sharedtext.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +55,8 @@ protected:
         m_present = std::move(ports);
     }
 
-    // The run on its own thread; out and err are read once it has ended.
+    // The run on its own thread; err is read once it has ended, out at any
+    // time.
     void Start(std::vector<std::string> args)
     {
         args.insert(args.begin(), {"--port", sim.SlavePath(), "--retry-delay", "100"});
@@ -91,7 +94,7 @@ protected:
 
     sim::SimController sim;
     platform::CancelSource interrupted;
-    std::ostringstream out;
+    testsupport::SharedText out;
     std::ostringstream err;
     int status = -1;
 
@@ -117,7 +120,7 @@ TEST_F(ReconnectTest, TheSameAdapterUnderANewNameIsOpenedAgainAndThePollsGoOn)
                              again + ": open again, 9600 8N2 (the adapter came back)\n");
     // Every poll asked for, each a line, the poll the pull cut off included
     // no more than once.
-    EXPECT_EQ(LineCount(out.str()), 40u) << out.str();
+    EXPECT_EQ(LineCount(out.Text()), 40u) << out.Text();
 }
 
 TEST_F(ReconnectTest, AnotherAdapterIsNotTakenUpAndAnInterruptEndsTheWait)
@@ -159,7 +162,8 @@ TEST_F(ReconnectTest, AnAdapterUnpluggedBetweenPollsEndsTheRunAtOnce)
 {
     const std::string device = sim.SlavePath();
     Start({"monitor", "throttle", "--interval", "60000"});
-    ASSERT_TRUE(WaitForReplies(1));
+    // The first poll's line is out: its reply was read before the line went.
+    ASSERT_TRUE(testsupport::Eventually([&] { return LineCount(out.Text()) == 1; }));
     const auto pulled = std::chrono::steady_clock::now();
     SetPresent({});
     sim.Stop();
@@ -168,7 +172,7 @@ TEST_F(ReconnectTest, AnAdapterUnpluggedBetweenPollsEndsTheRunAtOnce)
         std::chrono::duration<double>(std::chrono::steady_clock::now() - pulled).count();
     EXPECT_EQ(status, 3);
     EXPECT_EQ(err.str(), "dynaskop-cli: the serial adapter " + device + " was unplugged\n");
-    EXPECT_EQ(LineCount(out.str()), 1u);
+    EXPECT_EQ(LineCount(out.Text()), 1u);
     EXPECT_LT(seconds, 30.0);
 }
 
