@@ -4,37 +4,9 @@
 #include "dialogs/aboutdlg.h"
 #include "dialogs/versionrecord.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
-
-#include <memory>
-
-namespace {
-
-// The window's tests run offscreen, with the fonts of the Wine prefix's
-// QT_QPA_FONTDIR.
-class OffscreenApplication : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "windows_window_tests";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-
-const testing::Environment* const kApplication =
-    testing::AddGlobalTestEnvironment(new OffscreenApplication);
-
-} // namespace
 
 TEST(AboutRecord, TheBoxShowsTheVersionRecordOfTheProgramsFile)
 {

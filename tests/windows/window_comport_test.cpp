@@ -34,34 +34,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
-
-class OffscreenApplication : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "windows_window_sim_tests";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QApplication>(argc, argv);
-        QApplication::setOrganizationName(QStringLiteral("Korvane"));
-        QApplication::setApplicationName(QStringLiteral("Dynaskop Monitor"));
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-
-const testing::Environment* const kApplication =
-    testing::AddGlobalTestEnvironment(new OffscreenApplication);
 
 std::string Variable(const char* name)
 {
