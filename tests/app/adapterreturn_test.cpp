@@ -24,17 +24,11 @@
 #include <filesystem>
 #include <thread>
 
+using apptest::Control;
 using apptest::FrameTest;
 using apptest::WaitUntil;
 
 namespace {
-
-template <class T> T& Control(const QWidget& within, int id)
-{
-    T* control = FindControl<T>(within, id);
-    EXPECT_NE(control, nullptr) << id;
-    return *control;
-}
 
 PresentPort Adapter(const std::string& path, const std::string& serial, const std::string& usbPort)
 {

@@ -2,6 +2,7 @@
 
 #include "tests/support/scratchdir.h"
 #include "tests/support/waituntil.h"
+#include "widgets/controlid.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,6 +26,14 @@
 namespace apptest {
 
 using testsupport::WaitUntil;
+
+// The control of that id in the window; a test that does not find it fails.
+template <class T> T& Control(const QWidget& within, int id)
+{
+    T* control = FindControl<T>(within, id);
+    EXPECT_NE(control, nullptr) << id;
+    return *control;
+}
 
 // Runs the action on the next modal widget of type T (a message box, a
 // dialog) as soon as one is on top, from the event loop, so it works while

@@ -32,19 +32,13 @@
 #include <fstream>
 #include <thread>
 
+using apptest::Control;
 using apptest::FrameTest;
 using apptest::WaitUntil;
 
 namespace {
 
 enum class Pull { Hangup, Freeze };
-
-template <class T> T& Control(const QWidget& within, int id)
-{
-    T* control = FindControl<T>(within, id);
-    EXPECT_NE(control, nullptr) << id;
-    return *control;
-}
 
 class CablePullTest;
 

@@ -22,18 +22,12 @@
 #include <fstream>
 #include <optional>
 
+using apptest::Control;
 using apptest::FrameTest;
 using apptest::SeenBox;
 using apptest::WaitUntil;
 
 namespace {
-
-template <class T> T& Control(const QWidget& dialog, int id)
-{
-    T* control = FindControl<T>(dialog, id);
-    EXPECT_NE(control, nullptr) << id;
-    return *control;
-}
 
 QRadioButton& Radio(const QWidget& dialog, int id)
 {

@@ -120,29 +120,19 @@ bool Ser2netFixture::Available()
 std::string Ser2netFixture::Configuration(const std::string& device, int rfc2217Port, int rawPort,
                                           unsigned deviceBaud, const std::string& host)
 {
-    const std::string line = std::to_string(deviceBaud) + "n81,local";
-    return "%YAML 1.1\n"
-           "---\n"
-           "connection: &controller-rfc2217\n"
-           "  accepter: telnet(rfc2217),tcp," +
-           host + "," + std::to_string(rfc2217Port) +
-           "\n"
-           "  connector: serialdev," +
-           device + "," + line +
-           "\n"
-           "  options:\n"
-           "    kickolduser: true\n"
-           "    chardelay: false\n"
-           "connection: &controller-raw\n"
-           "  accepter: tcp," +
-           host + "," + std::to_string(rawPort) +
-           "\n"
-           "  connector: serialdev," +
-           device + "," + line +
-           "\n"
-           "  options:\n"
-           "    kickolduser: true\n"
-           "    chardelay: false\n";
+    // Both ports lead to the same device; a new client takes it over.
+    const auto connection = [&](const std::string& name, const std::string& accepter, int port) {
+        return "connection: &" + name + "\n  accepter: " + accepter + "," + host + "," +
+               std::to_string(port) + "\n  connector: serialdev," + device + "," +
+               std::to_string(deviceBaud) +
+               "n81,local\n"
+               "  options:\n"
+               "    kickolduser: true\n"
+               "    chardelay: false\n";
+    };
+    return "%YAML 1.1\n---\n" +
+           connection("controller-rfc2217", "telnet(rfc2217),tcp", rfc2217Port) +
+           connection("controller-raw", "tcp", rawPort);
 }
 
 unsigned Ser2netFixture::DeviceBaud(const std::string& device)

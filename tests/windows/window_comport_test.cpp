@@ -13,6 +13,7 @@
 #include "model/eepromcells.h"
 #include "pages/control.h"
 #include "pages/propsheet.h"
+#include "tests/app/apptest.h"
 #include "widgets/controlid.h"
 #include "widgets/trackbar.h"
 
@@ -23,7 +24,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -83,7 +83,7 @@ std::vector<std::string> SettledRequests(const std::string& trace, std::size_t p
 // port, not loaded yet. It deletes itself when closed (Close).
 CMainFrame* StartOn(const std::string& port)
 {
-    QSettings(QStringLiteral("Korvane"), QStringLiteral("Dynaskop Monitor")).clear();
+    apptest::ClearStore();
     auto* frame = new CMainFrame;
     StartOptions options;
     options.port = port;

@@ -145,13 +145,20 @@ diff "$work/linux-0.requests" "$work/win-0.requests" >&2 ||
   fail "the Control Panel read otherwise under Wine than on Linux"
 close_windows_gui "$gui"
 
-settings=$(stored_settings)
-echo "$settings" | grep -qF '[HKEY_CURRENT_USER\Software\Korvane\Dynaskop Monitor\Settings]' ||
-  fail "no settings in the registry after the close:"$'\n'"$settings"
-for value in '"ComPort"="COM28"' '"View"=dword:00000000' '"BaudRate"=dword:00002580' \
-  '"LogLevel"=dword:00000003'; do
-  echo "$settings" | grep -qxF "$value" || fail "the registry lacks $value:"$'\n'"$settings"
-done
+# The registry holds, after a close, each of the given values (as reg
+# export writes them); $1 says which close.
+expect_stored() {
+  local when=$1 settings value
+  shift
+  settings=$(stored_settings)
+  echo "$settings" | grep -qF '[HKEY_CURRENT_USER\Software\Korvane\Dynaskop Monitor\Settings]' ||
+    fail "no settings in the registry $when:"$'\n'"$settings"
+  for value in "$@"; do
+    echo "$settings" | grep -qxF "$value" || fail "$when the registry lacks $value:"$'\n'"$settings"
+  done
+}
+expect_stored "after the close" '"ComPort"="COM28"' '"View"=dword:00000000' \
+  '"BaudRate"=dword:00002580' '"LogLevel"=dword:00000003'
 
 # The restart: no --port, "View" 1 stored; a value out of its range and one
 # of the wrong type are taken as on Linux (the nearest in range, the
@@ -173,9 +180,6 @@ settled_requests "$work/win/trace" >"$work/win-1.requests"
 diff "$work/linux-1.requests" "$work/win-1.requests" >&2 ||
   fail "the Throttle Response page read otherwise under Wine than on Linux"
 close_windows_gui "$gui"
-settings=$(stored_settings)
-for value in '"View"=dword:00000001' '"LogLevel"=dword:00000005' '"NumRetries"=dword:00000003' \
-  '"ComPort"="COM28"'; do
-  echo "$settings" | grep -qxF "$value" || fail "after the restart the registry lacks $value:"$'\n'"$settings"
-done
+expect_stored "after the restart" '"View"=dword:00000001' '"LogLevel"=dword:00000005' \
+  '"NumRetries"=dword:00000003' '"ComPort"="COM28"'
 echo "the window under Wine: Control Panel, registry and Throttle Response as on Linux" >&2
